@@ -1,0 +1,332 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include "platform/clock.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_x11.h"
+#include "platform/window_internal.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A wait never lasts longer than this, so a signal that lands between the
+// host's check and the start of the wait is still seen soon.
+constexpr int64_t kLongestWaitMs = 250;
+
+struct SdlWindow {
+    HWND hwnd = nullptr;
+    SDL_Window* window = nullptr;
+    bool embedded = false;
+    unsigned long foreign_window = 0;
+    Presenter presenter;
+    PresentPacer pacer;
+    bool gone = false;  // the foreign window was destroyed under us
+};
+
+void sleep_interruptibly(int ms) { poll(nullptr, 0, ms); }
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() { sdl_set_hints(); }
+    ~SdlBackend() override;
+    const char* name() const override { return "sdl"; }
+
+    bool open_window(HWND hwnd, const WindowDesc& desc, int* width, int* height, std::string* error) override;
+    void close_window(HWND hwnd) override;
+    void present(HWND hwnd, const Surface& surface) override;
+    void poll() override;
+    void wait(int64_t deadline_ms) override;
+    void play_sound(const char* name, const uint8_t* wav, size_t size) override {
+        audio_play(&audio_, name, wav, size);
+    }
+    void clip_cursor(const RECT* rect) override;
+    void show_cursor(bool show) override;
+    void screen_size(int* width, int* height) override;
+
+private:
+    SdlWindow* find(HWND hwnd);
+    SdlWindow* find_sdl(Uint32 window_id);
+    SdlWindow* own_main_window();
+    SDL_Window* any_sdl_window();
+    void destroy(SdlWindow* w);
+
+    void handle(const SDL_Event& event);
+    void handle_window_event(const SDL_WindowEvent& event);
+    void post_input(const SDL_Event& event);
+    void report_closed(const std::vector<HWND>& hwnds);
+    void report_gone(const std::vector<HWND>& hwnds);
+    std::vector<HWND> destroyed_foreign_windows(const SDL_Event& event);
+    std::vector<HWND> vanished_foreign_windows();
+    std::vector<HWND> all_windows();
+
+    void show(SdlWindow* w, const Surface& surface, int64_t now_ms);
+    void show_due_frames();
+    int wait_budget_ms(int64_t deadline_ms);
+    bool events_waiting();
+    void wait_for_events(int timeout_ms);
+    void apply_cursor_visibility();
+
+    std::vector<std::unique_ptr<SdlWindow>> windows_;
+    std::vector<InputMessage> input_;
+    SdlAudio audio_;
+    bool cursor_shown_ = true;
+};
+
+SdlBackend::~SdlBackend() {
+    for (auto& w : windows_) destroy(w.get());
+    windows_.clear();
+    audio_close(&audio_);
+    sdl_video_stop();
+}
+
+// ---- windows ---------------------------------------------------------------
+
+bool SdlBackend::open_window(HWND hwnd, const WindowDesc& desc, int* width, int* height, std::string* error) {
+    if (!sdl_video_start(error)) return false;
+    SDL_Window* window = sdl_create_window(desc, error);
+    if (!window) return false;
+    auto w = std::make_unique<SdlWindow>();
+    w->hwnd = hwnd;
+    w->window = window;
+    w->embedded = desc.mode == WindowMode::Embedded;
+    w->foreign_window = desc.foreign_window;
+    if (!presenter_open(&w->presenter, window, w->embedded, error)) {
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    SDL_GetWindowSize(window, width, height);
+    if (desc.mode == WindowMode::FullScreen) SDL_RaiseWindow(window);
+    windows_.push_back(std::move(w));
+    apply_cursor_visibility();
+    return true;
+}
+
+void SdlBackend::close_window(HWND hwnd) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [hwnd](const auto& w) { return w->hwnd == hwnd; });
+    if (it == windows_.end()) return;
+    destroy(it->get());
+    windows_.erase(it);
+}
+
+// SDL leaves a foreign X window alone: it is the host's to destroy.
+void SdlBackend::destroy(SdlWindow* w) {
+    presenter_close(&w->presenter);
+    if (w->window) SDL_DestroyWindow(w->window);
+    w->window = nullptr;
+}
+
+SdlWindow* SdlBackend::find(HWND hwnd) {
+    for (auto& w : windows_)
+        if (w->hwnd == hwnd) return w.get();
+    return nullptr;
+}
+
+SdlWindow* SdlBackend::find_sdl(Uint32 window_id) {
+    for (auto& w : windows_)
+        if (w->window && SDL_GetWindowID(w->window) == window_id) return w.get();
+    return nullptr;
+}
+
+// Cursor and pointer confinement belong to the daemon when we are embedded.
+SdlWindow* SdlBackend::own_main_window() {
+    SdlWindow* w = find(backend_main_window());
+    return w && !w->embedded ? w : nullptr;
+}
+
+SDL_Window* SdlBackend::any_sdl_window() {
+    for (auto& w : windows_)
+        if (w->window) return w->window;
+    return nullptr;
+}
+
+void SdlBackend::screen_size(int* width, int* height) {
+    std::string error;
+    if (!sdl_video_start(&error)) {
+        *width = *height = 0;
+        return;
+    }
+    sdl_desktop_size(width, height);
+}
+
+void SdlBackend::clip_cursor(const RECT* rect) {
+    SdlWindow* w = own_main_window();
+    if (!w) return;
+    if (!rect) {
+        SDL_SetWindowMouseRect(w->window, nullptr);
+        SDL_SetWindowGrab(w->window, SDL_FALSE);
+        return;
+    }
+    // The rectangle is in screen coordinates, SDL's in the window's.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w->window, &x, &y);
+    const SDL_Rect area{rect->left - x, rect->top - y, rect_width(*rect), rect_height(*rect)};
+    if (SDL_SetWindowMouseRect(w->window, &area) != 0) SDL_SetWindowGrab(w->window, SDL_TRUE);
+}
+
+void SdlBackend::show_cursor(bool show) {
+    cursor_shown_ = show;
+    apply_cursor_visibility();
+}
+
+void SdlBackend::apply_cursor_visibility() {
+    if (own_main_window()) SDL_ShowCursor(cursor_shown_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// ---- presenting ------------------------------------------------------------
+
+void SdlBackend::present(HWND hwnd, const Surface& surface) {
+    SdlWindow* w = find(hwnd);
+    if (!w || w->gone) return;
+    const int64_t now = clock_monotonic_ms();
+    if (pacer_may_present(w->pacer, now))
+        show(w, surface, now);
+    else
+        w->pacer.pending = true;
+}
+
+void SdlBackend::show(SdlWindow* w, const Surface& surface, int64_t now_ms) {
+    presenter_show(&w->presenter, surface);
+    pacer_presented(&w->pacer, now_ms);
+}
+
+void SdlBackend::show_due_frames() {
+    const int64_t now = clock_monotonic_ms();
+    for (auto& w : windows_) {
+        if (w->gone || !w->pacer.pending || !pacer_may_present(w->pacer, now)) continue;
+        const Surface* surface = window_surface(w->hwnd);
+        if (surface)
+            show(w.get(), *surface, now);
+        else
+            w->pacer.pending = false;
+    }
+}
+
+// ---- events ----------------------------------------------------------------
+
+void SdlBackend::poll() {
+    if (!sdl_video_started()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    report_gone(vanished_foreign_windows());
+    show_due_frames();
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_WINDOWEVENT: handle_window_event(event.window); break;
+    case SDL_QUIT: report_closed(all_windows()); break;
+    case SDL_SYSWMEVENT: report_gone(destroyed_foreign_windows(event)); break;
+    default: post_input(event); break;
+    }
+}
+
+void SdlBackend::handle_window_event(const SDL_WindowEvent& event) {
+    SdlWindow* w = find_sdl(event.windowID);
+    if (!w) return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: report_closed({w->hwnd}); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: backend_window_resized(w->hwnd, event.data1, event.data2); break;
+    case SDL_WINDOWEVENT_EXPOSED: w->pacer.pending = true; break;
+    default: break;
+    }
+}
+
+// Input goes to the window SDL names, else to the main window. Whether a
+// saver acts on it (not when embedded) is the host's business.
+void SdlBackend::post_input(const SDL_Event& event) {
+    input_.clear();
+    append_input_messages(event, &input_);
+    if (input_.empty()) return;
+    SdlWindow* w = find_sdl(input_event_window_id(event));
+    HWND target = w ? w->hwnd : backend_main_window();
+    if (!target) return;
+    for (const InputMessage& m : input_) PostMessage(target, m.message, m.wParam, m.lParam);
+}
+
+// The user asked to close: the program may still refuse, so the window
+// stays as it is. The layer may destroy windows while handling a report, so
+// each is looked up afresh.
+void SdlBackend::report_closed(const std::vector<HWND>& hwnds) {
+    for (HWND hwnd : hwnds)
+        if (find(hwnd)) backend_window_closed(hwnd);
+}
+
+// A foreign window that is gone is reported once, and SDL lets go of it at
+// once: every further request on it would fail.
+void SdlBackend::report_gone(const std::vector<HWND>& hwnds) {
+    for (HWND hwnd : hwnds) {
+        SdlWindow* w = find(hwnd);
+        if (!w || w->gone) continue;
+        w->gone = true;
+        destroy(w);
+        backend_window_closed(hwnd);
+    }
+}
+
+std::vector<HWND> SdlBackend::all_windows() {
+    std::vector<HWND> hwnds;
+    for (auto& w : windows_)
+        if (!w->gone) hwnds.push_back(w->hwnd);
+    return hwnds;
+}
+
+std::vector<HWND> SdlBackend::destroyed_foreign_windows(const SDL_Event& event) {
+    std::vector<HWND> hwnds;
+    for (auto& w : windows_)
+        if (w->embedded && !w->gone && x11_is_destroy_event(event, w->foreign_window)) hwnds.push_back(w->hwnd);
+    return hwnds;
+}
+
+// After an X error about a missing window, find out whose window is gone.
+std::vector<HWND> SdlBackend::vanished_foreign_windows() {
+    std::vector<HWND> hwnds;
+    if (!x11_take_window_error()) return hwnds;
+    for (auto& w : windows_)
+        if (w->embedded && !w->gone && !x11_sdl_window_exists(w->window)) hwnds.push_back(w->hwnd);
+    return hwnds;
+}
+
+// ---- waiting ---------------------------------------------------------------
+
+void SdlBackend::wait(int64_t deadline_ms) {
+    const int timeout = wait_budget_ms(deadline_ms);
+    if (timeout > 0 && !events_waiting()) wait_for_events(timeout);
+    show_due_frames();
+}
+
+// Until the deadline, a held-back frame's turn, or the longest wait.
+int SdlBackend::wait_budget_ms(int64_t deadline_ms) {
+    const int64_t now = clock_monotonic_ms();
+    int64_t until = now + kLongestWaitMs;
+    if (deadline_ms >= 0) until = std::min(until, deadline_ms);
+    for (auto& w : windows_)
+        if (w->pacer.pending) until = std::min(until, pacer_due_ms(w->pacer));
+    return static_cast<int>(std::clamp<int64_t>(until - now, 0, kLongestWaitMs));
+}
+
+bool SdlBackend::events_waiting() {
+    if (!sdl_video_started()) return false;
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
+// SDL's own wait on X11 restarts itself after a signal, which would keep a
+// SIGTERM waiting; the X connection is waited on directly instead.
+void SdlBackend::wait_for_events(int timeout_ms) {
+    if (!sdl_video_started()) return sleep_interruptibly(timeout_ms);
+    SDL_Window* any = any_sdl_window();
+    if (any && x11_wait_for_input(any, timeout_ms)) return;
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }

@@ -1,0 +1,38 @@
+// The constellation: the fixed stars the comet flies among, their derived
+// values and colours, and the making of a new constellation with its
+// animated change-over.
+#pragma once
+
+#include "platform/types.h"
+#include "records/formats.h"
+#include "saver/settings.h"
+
+#include <cstdint>
+
+struct Constellation {
+    StarRecord stars[kMaxStars];
+    int32_t count = 0;
+    int32_t unnatural = 0;  // 1 as soon as one star is heavy
+    // Derived whenever a constellation is set up.
+    int32_t radius_squared[kMaxStars] = {};
+    COLORREF colour[kMaxStars] = {};
+    // The previous constellation, kept for the change-over.
+    StarRecord old_stars[kMaxStars];
+    int32_t old_count = 0;
+    bool painted = false;                  // false until the first paint of the run
+    bool count_changed_by_resume = false;  // a resumed orbit brought its own star count
+};
+
+extern Constellation g_constellation;
+
+// Stores position and mass and computes the size class from the mass.
+void set_star(StarRecord* star, int x, int y, double mass);
+COLORREF star_colour(int index);
+bool star_is_heavy(const StarRecord& star);
+// Collision radius (not squared) of a size class.
+int32_t collision_radius(uint16_t size_class);
+// Radii, heaviness and colours of every star.
+void derive_star_values();
+// Generates a new constellation and plays the change-over from the old one.
+void make_constellation();
+void reset_constellation();

@@ -1,0 +1,178 @@
+#include "platform/clock.h"
+#include "platform/gdi.h"
+#include "platform/host.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "records/log.h"
+#include "saver/saver.h"
+#include "saver/scoreboard.h"
+#include "saver/settings.h"
+#include "support/test_env.h"
+
+namespace {
+
+class SaverTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        reset_saver();
+        g_ticker = Ticker();
+        fChildPreview = 0;
+    }
+
+    HWND create_saver(int width = 800, int height = 600) {
+        WindowDesc d;
+        d.proc = ScreenSaverProc;
+        d.mode = WindowMode::Windowed;
+        d.width = width;
+        d.height = height;
+        return CreateWindowFromDesc(d);
+    }
+
+    void pump() {
+        MSG m;
+        while (GetMessageUntil(&m, clock_monotonic_ms()) == 1) DispatchMessage(&m);
+    }
+
+    LRESULT key(HWND hwnd, UINT msg, UINT vk) { return SendMessage(hwnd, msg, vk, 0); }
+
+    bool running_flag(DWORD* value) { return reg_get_dword(kSettingsKey, "Zarvi Running", value); }
+};
+
+TEST_F(SaverTest, MissingDataDirectoryRefusesToStartAndWritesNothing) {
+    reg_set_string(kSettingsKey, "Data Directory", env->root() + "/gone");
+    EXPECT_EQ(create_saver(), nullptr);
+    DWORD running = 7;
+    EXPECT_FALSE(running_flag(&running));
+}
+
+TEST_F(SaverTest, RunningFlagIsSetWhileTheSaverRuns) {
+    HWND hwnd = create_saver();
+    ASSERT_NE(hwnd, nullptr);
+    DWORD running = 0;
+    ASSERT_TRUE(running_flag(&running));
+    EXPECT_EQ(running, 1u);
+    pump();
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    DestroyWindow(hwnd);
+    ASSERT_TRUE(running_flag(&running));
+    EXPECT_EQ(running, 0u);
+    EXPECT_EQ(g_saver.pRecordData, nullptr);
+}
+
+TEST_F(SaverTest, PreviewTouchesNoFilesAndStillAnimates) {
+    fChildPreview = 1;
+    reg_set_string(kSettingsKey, "Data Directory", env->root() + "/gone");
+    HWND hwnd = create_saver(152, 112);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(g_settings.number_of_stars, 6);
+    EXPECT_EQ(g_settings.tournament_mode, 0);
+    EXPECT_NE(g_saver.animation_timer, 0u);
+    EXPECT_EQ(g_saver.bitmaps.stars[0], nullptr);
+    DestroyWindow(hwnd);
+    DWORD running = 0;
+    EXPECT_FALSE(running_flag(&running));
+}
+
+TEST_F(SaverTest, WideScreenCentresTheFramedPlayArea) {
+    HWND hwnd = create_saver(1024, 768);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(g_saver.wide_screen, 1);
+    EXPECT_EQ(g_saver.play_area.right, 800);
+    EXPECT_EQ(g_saver.play_area.bottom, 600);
+    POINT org;
+    GetViewportOrgEx(g_saver.screen_dc, &org);
+    EXPECT_EQ(org.x, 112);
+    EXPECT_EQ(org.y, 84);
+    pump();
+    // The frame runs two pixels left of and one pixel right of the play area.
+    EXPECT_EQ(GetPixel(g_saver.screen_dc, -2, 100), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(g_saver.screen_dc, 800, 100), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(g_saver.screen_dc, -1, 100), RGB(0, 0, 0));
+    DestroyWindow(hwnd);
+}
+
+TEST_F(SaverTest, ArrowKeysHoldOnlyWhileTheTickerHasText) {
+    HWND hwnd = create_saver();
+    pump();
+    ASSERT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(key(hwnd, WM_KEYDOWN, VK_RIGHT), 0);
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_TRUE(IsWindow(hwnd));
+
+    g_ticker.text = "NEWS";
+    key(hwnd, WM_KEYDOWN, VK_RIGHT);
+    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(g_saver.right_held, 1);
+    EXPECT_EQ(g_saver.left_held, 0);
+    key(hwnd, WM_KEYUP, VK_LEFT);  // the other key does not release
+    EXPECT_EQ(g_saver.saver_state, Held);
+    key(hwnd, WM_KEYUP, VK_RIGHT);
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(g_saver.right_held, 0);
+    pump();
+    EXPECT_TRUE(IsWindow(hwnd));
+    DestroyWindow(hwnd);
+}
+
+TEST_F(SaverTest, PauseTimerResumesFlying) {
+    HWND hwnd = create_saver();
+    pump();
+    g_saver.saver_state = Held;
+    g_saver.pause_timer = SetTimer(hwnd, kPauseTimer, 500);
+    clock_advance_ms(499);
+    pump();
+    EXPECT_EQ(g_saver.saver_state, Held);
+    clock_advance_ms(1);
+    pump();
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(g_saver.pause_timer, 0u);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(SaverTest, PartialRepaintOnlyBlackensTheDamage) {
+    HWND hwnd = create_saver();
+    pump();
+    HDC dc = g_saver.screen_dc;
+    for (int x = 0; x < 100; ++x) SetPixel(dc, x, 50, RGB(255, 255, 255));
+    RECT damage;
+    damage.left = 10;
+    damage.top = 40;
+    damage.right = 20;
+    damage.bottom = 60;
+    InvalidateRect(hwnd, &damage, 1);
+    pump();
+    EXPECT_EQ(GetPixel(dc, 9, 50), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 10, 50), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 19, 50), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 20, 50), RGB(255, 255, 255));
+    DestroyWindow(hwnd);
+}
+
+TEST_F(SaverTest, ReplayRequestStartsReplayingAndSuspendsThePassword) {
+    reg_set_dword("Control Panel\\Desktop", "ScreenSaveUsePassword", 1);
+    reg_set_string(kSettingsKey, "Replay File", env->datadir() + "/ZAWR2612.DAT");
+    reg_set_string(kSettingsKey, "Replay Num", "W3");
+    HWND hwnd = create_saver();
+    ASSERT_NE(hwnd, nullptr);
+    DWORD use = 9;
+    ASSERT_TRUE(reg_get_dword("Control Panel\\Desktop", "ScreenSaveUsePassword", &use));
+    EXPECT_EQ(use, 0u);
+    DestroyWindow(hwnd);
+    ASSERT_TRUE(reg_get_dword("Control Panel\\Desktop", "ScreenSaveUsePassword", &use));
+    EXPECT_EQ(use, 1u);
+}
+
+TEST(LogTest, EntriesCarryTheLocalTimeWithoutLeadingZeroHour) {
+    TestEnv env;
+    clock_restart_virtual();
+    clock_set_local(2026, 12, 14, 9, 5, 7);
+    zarvi_log("Zarvi aborted because HeapAlloc failed for pRecordData.\n");
+    clock_set_local(2026, 12, 14, 13, 0, 59);
+    zarvi_log("LoadPalette: Couldn't create hPal: Error %lu\n", 8ul);
+    EXPECT_EQ(read_file(env.windir() + "/ZarviLog.txt"),
+              "9:05:07> Zarvi aborted because HeapAlloc failed for pRecordData.\n"
+              "13:00:59> LoadPalette: Couldn't create hPal: Error 8\n");
+}
+
+}  // namespace

@@ -8,7 +8,11 @@
 // Coordinates given to drawing calls are logical; the DC's mapping mode
 // (window and viewport origin and extent) turns them into device pixels, and
 // the DC's clip rectangle (minus any excluded rectangles) limits what is
-// touched.
+// touched. Device coordinates are clamped to +-2^29.
+//
+// Handles: whoever creates a DC, object or metafile deletes it, once. A DC
+// only borrows what is selected into it. Handles stay recognisable after
+// deletion (calls on them fail) until reset_gdi().
 #pragma once
 
 #include "platform/types.h"
@@ -45,6 +49,8 @@ void gdi_forget_window(HWND hwnd);
 // A memory DC starts with a 1 x 1 monochrome bitmap selected; select a bitmap
 // into it to draw on that bitmap.
 HDC CreateCompatibleDC(HDC hdc);
+// Memory, surface and recording DCs (a recording is then dropped); a window's
+// DC is released, not deleted (0).
 BOOL DeleteDC(HDC hdc);
 // A DC drawing straight into a surface the caller owns (snapshots, tests).
 HDC CreateSurfaceDC(Surface* surface);
@@ -62,8 +68,12 @@ int GetDeviceCaps(HDC hdc, int index);
 
 // ---- objects ---------------------------------------------------------------
 
+// Pen widths are device pixels. Dotted pens draw 2 pixels on, 2 off; dashed
+// ones 18 on, 6 off; in OPAQUE background mode the gaps take the background
+// colour, as usual. Pens wider than 1 are solid with a round nib; the outline
+// of a rectangle or an ellipse lies inside its box (a wide pen grows inward).
 enum : int { PS_SOLID = 0, PS_DASH, PS_DOT, PS_NULL = 5 };
-HPEN CreatePen(int style, int width, COLORREF colour);
+HPEN CreatePen(int style, int width, COLORREF colour);  // nullptr for another style
 HBRUSH CreateSolidBrush(COLORREF colour);
 
 enum : int {
@@ -86,13 +96,17 @@ HGDIOBJ GetStockObject(int which);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // A bitmap from pixels (COLORREF values, row-major); bits_per_pixel 1 makes a
 // monochrome bitmap (pixels are then 0 or nonzero), 32 a colour one.
+// A monochrome bitmap's surface holds black (0) and white (0xFFFFFF); a pen,
+// brush or text colour drawn on it becomes white when its brightness is at
+// least half. Bitmaps are at most 2^26 pixels.
 HBITMAP CreateBitmap(int width, int height, int bits_per_pixel, const uint32_t* pixels);
 BOOL GetBitmapSize(HBITMAP bmp, SIZE* size);
 // The pixels of a bitmap (for resources, tests and snapshots).
 Surface* GetBitmapSurface(HBITMAP bmp);
 
 // Fonts: face name and pixel height. A negative height is the character
-// height, a positive one the cell height, as usual. Resolved through
+// height, a positive one the cell height, as usual (0: 12 pixels). Heights,
+// extents and metrics are device pixels, whatever the mapping. Resolved through
 // fontconfig ("MS Sans Serif" and "Helv" map to a sans face such as DejaVu
 // Sans, "Arial" to Liberation Sans when present).
 enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
@@ -127,9 +141,17 @@ UINT SetTextAlign(HDC hdc, UINT align);
 
 // ---- mapping ---------------------------------------------------------------
 
+// device = (logical - window origin) * viewport extent / window extent
+//          + viewport origin, in 64-bit integers truncating toward zero;
+// device to logical is the inverse formula. MM_TEXT ignores the extents
+// (setting them succeeds and changes nothing) but keeps both origins.
+// Switching to MM_ISOTROPIC or MM_ANISOTROPIC keeps the current extents
+// (1 x 1 after MM_TEXT). Extents must be nonzero and at most 2^29.
 enum : int { MM_TEXT = 1, MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8 };
-// In MM_ISOTROPIC, setting the viewport extent shrinks one of its axes so
-// that one logical unit is the same size on both axes (signs are kept).
+// In MM_ISOTROPIC, setting the window or viewport extent shrinks one axis of
+// the viewport extent so that one logical unit is the same size on both axes:
+// the axis with the smaller scale keeps its extent, the other becomes
+// window extent * smaller scale (truncated, at least 1); signs are kept.
 int SetMapMode(HDC hdc, int mode);
 int GetMapMode(HDC hdc);
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old);
@@ -145,6 +167,8 @@ BOOL LPtoDP(HDC hdc, POINT* points, int count);
 BOOL DPtoLP(HDC hdc, POINT* points, int count);
 
 // ---- clipping (device coordinates of the rectangle are given logically) ----
+// The clip rectangle and the excluded rectangles (at most 64) are kept in
+// device pixels, so a later change of mapping does not move them.
 
 enum : int { ERROR_REGION = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
@@ -257,6 +281,11 @@ COLORREF ResolveColour(HDC hdc, COLORREF colour);  // palette index -> RGB
 // A recording DC stores drawing calls instead of drawing them. Every call
 // above that changes pixels is recorded with the state it used (colour, pen,
 // brush, ROP2); playback redraws them on another DC in the order recorded.
+// Coordinates are recorded as given: the recording DC's own mapping and clip
+// are not applied. Colours are kept as given, so palette indexes resolve
+// through the palette of the DC the metafile is played on. Pixel records
+// are played with the target DC's current ROP2; all other records with the
+// ROP2 they were recorded with.
 
 // frame: the picture's bounds in hundredths of a millimetre (may be nullptr).
 HDC CreateEnhMetaFile(HDC reference, const RECT* frame);
@@ -278,6 +307,10 @@ struct MetaRecord {
     COLORREF colour = 0;   // as recorded (palette indexes kept)
 };
 // Calls fn for every record in recorded order; stops when fn returns false.
+// Returns 1 when every record was walked, 0 when stopped or on a bad handle.
+// Lines and polygons give their first point, shapes, fills and frames their
+// first corner; the colour is the pen's (lines, shapes, polygons), the
+// brush's (fills, frames, blits) or the text colour.
 using MetaRecordFn = bool (*)(const MetaRecord& rec, void* context);
 BOOL EnumEnhMetaFile(HENHMETAFILE hmf, MetaRecordFn fn, void* context);
 

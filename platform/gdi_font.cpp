@@ -15,6 +15,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace gdi {
@@ -47,6 +48,7 @@ struct FontState {
     FcConfig* system_config = nullptr;  // loaded once; reading it takes a while
     FcConfig* empty_config = nullptr;   // knows no fonts (tests)
     bool hide_fonts = false;
+    bool release_registered = false;
     std::unordered_map<std::string, std::unique_ptr<FaceEntry>> faces;  // by file and index
     std::unordered_map<std::string, FaceEntry*> faces_by_request;       // nullptr: nothing found
     std::unordered_map<std::string, std::unique_ptr<SizedFont>> sized;
@@ -67,7 +69,22 @@ std::string family_for(const std::string& face) {
     return face;
 }
 
+// Fontconfig loses track of part of its parsed configuration unless the
+// configuration is destroyed, so the libraries are released at exit.
+void release_font_libraries() {
+    reset_fonts();
+    if (g_fonts.library) FT_Done_FreeType(g_fonts.library);
+    if (g_fonts.system_config) FcConfigDestroy(g_fonts.system_config);
+    if (g_fonts.empty_config) FcConfigDestroy(g_fonts.empty_config);
+    g_fonts.library = nullptr;
+    g_fonts.system_config = g_fonts.empty_config = nullptr;
+}
+
 bool ensure_library() {
+    if (!g_fonts.release_registered) {
+        std::atexit(release_font_libraries);
+        g_fonts.release_registered = true;
+    }
     if (g_fonts.library) return true;
     if (g_fonts.library_failed) return false;
     if (FT_Init_FreeType(&g_fonts.library) != 0) {

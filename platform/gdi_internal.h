@@ -60,8 +60,9 @@ private:
 constexpr uint32_t kRgbMask = 0x00FFFFFFu;
 constexpr COLORREF kWhite = 0x00FFFFFFu;
 
-// Keeps mapped coordinates far from int overflow while still far outside any
-// surface.
+// Device coordinates are clamped to +-2^29: far outside any surface, and
+// small enough that rasterising products (coordinate x coordinate x 2) stay
+// inside 64 bits.
 constexpr int64_t kCoordLimit = int64_t(1) << 29;
 
 enum class ObjectKind : uint8_t { Pen, Brush, Font, Bitmap, Palette };
@@ -216,13 +217,13 @@ inline uint32_t device_colour(const DeviceContext* dc, const Target& t, COLORREF
 
 // ---- mapping and clipping (gdi_mapping.cpp, gdi_clip.cpp) ----------------------
 
-int32_t clamp_coord(int64_t v);
+inline int32_t clamp_coord(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kCoordLimit, kCoordLimit)); }
 inline int32_t scale_coord(int32_t v, int32_t from_org, int32_t from_ext, int32_t to_ext, int32_t to_org) {
     int64_t d = std::clamp<int64_t>(int64_t(v) - from_org, -kCoordLimit * 2, kCoordLimit * 2);
     return clamp_coord(d * to_ext / from_ext + to_org);  // truncates toward zero
 }
 inline POINT to_device(const Mapping& m, int32_t x, int32_t y) {
-    if (m.identity) return POINT{x, y};
+    if (m.identity) return POINT{clamp_coord(x), clamp_coord(y)};
     if (m.offset_only) {
         return POINT{clamp_coord(int64_t(x) - m.win_org.x + m.vp_org.x),
                      clamp_coord(int64_t(y) - m.win_org.y + m.vp_org.y)};

@@ -55,8 +55,6 @@ Mapping* mapping_of(HDC hdc) { return dc_alive(hdc) ? &hdc->state.map : nullptr;
 
 namespace gdi {
 
-int32_t clamp_coord(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kCoordLimit, kCoordLimit)); }
-
 POINT to_logical(const Mapping& m, int32_t x, int32_t y) {
     if (m.identity) return POINT{x, y};
     if (m.offset_only) {

@@ -244,6 +244,7 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
         w->alive = false;
         if (w->opened_by_backend && g_ws.backend) g_ws.backend->close_window(w);
         w->surface.reset();
+        gdi_forget_window(w);
         return nullptr;
     }
     InvalidateRect(w, nullptr, 1);
@@ -265,6 +266,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (hwnd->opened_by_backend && g_ws.backend) g_ws.backend->close_window(hwnd);
     hwnd->opened_by_backend = false;
     hwnd->surface.reset();
+    gdi_forget_window(hwnd);
     return 1;
 }
 

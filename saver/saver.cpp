@@ -19,6 +19,7 @@
 #include "saver/scoreboard.h"
 #include "saver/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -184,7 +185,10 @@ LRESULT on_create(HWND hwnd) {
     load_settings(s.preview != 0);
     fill_category_names();
     s.stat_name = "STAT" + g_settings.initials;
-    if (!s.preview && !directory_exists(g_settings.data_directory)) return -1;
+    if (!s.preview && !directory_exists(g_settings.data_directory)) {
+        std::fprintf(stderr, "zarvi32: the data directory %s does not exist\n", g_settings.data_directory.c_str());
+        return -1;
+    }
     if (!s.preview) {
         write_setting_dword("Zarvi Running", 1);
         s.last_launch_path = path_join(windows_directory(), "ZALAUNCH.DAT");

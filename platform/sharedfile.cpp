@@ -100,7 +100,9 @@ bool for_each_marker_run(unsigned mask, Visit visit) {
 
 uint64_t next_random() {
     uint64_t& s = g_shared_files.random_state;
-    if (s == 0) {
+    // A forked child must not jitter in step with its parent.
+    if (s == 0 || g_shared_files.random_owner != getpid()) {
+        g_shared_files.random_owner = getpid();
         struct timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
         s = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(ts.tv_nsec) ^
@@ -132,22 +134,33 @@ void back_off(int attempt) {
     nanosleep(&ts, nullptr);
 }
 
+enum class GuardTry { Taken, Contended, Failed };
+
+// A lock request refused because someone else holds the range, as opposed
+// to a file system that cannot lock at all (waiting would never help).
+GuardTry refused_or_failed() {
+    return errno == EAGAIN || errno == EACCES || errno == EINTR ? GuardTry::Contended
+                                                                : GuardTry::Failed;
+}
+
 // One attempt at the guard. A writable descriptor can take it exclusively in
 // one call; a read-only one takes it shared and then looks for anyone else
 // there (each contender takes before it looks, so two cannot both win).
-bool try_guard(int fd, bool writable) {
-    if (writable) return ofd_set(fd, F_WRLCK, kLockBase, 1);
-    if (!ofd_set(fd, F_RDLCK, kLockBase, 1)) return false;
-    if (!others_hold(fd, kLockBase, 1)) return true;
+GuardTry try_guard(int fd, bool writable) {
+    if (writable) return ofd_set(fd, F_WRLCK, kLockBase, 1) ? GuardTry::Taken : refused_or_failed();
+    if (!ofd_set(fd, F_RDLCK, kLockBase, 1)) return refused_or_failed();
+    if (!others_hold(fd, kLockBase, 1)) return GuardTry::Taken;
     ofd_set(fd, F_UNLCK, kLockBase, 1);
-    return false;
+    return GuardTry::Contended;
 }
 
-bool acquire_guard(int fd, bool writable) {
+SharedError acquire_guard(int fd, bool writable) {
     int64_t deadline = monotonic_ms() + g_shared_files.guard_timeout_ms;
     for (int attempt = 0;; ++attempt) {
-        if (try_guard(fd, writable)) return true;
-        if (monotonic_ms() >= deadline) return false;
+        GuardTry result = try_guard(fd, writable);
+        if (result == GuardTry::Taken) return SharedError::None;
+        if (result == GuardTry::Failed) return SharedError::IoError;
+        if (monotonic_ms() >= deadline) return SharedError::Busy;
         back_off(attempt);
     }
 }
@@ -156,7 +169,8 @@ void release_guard(int fd) { ofd_set(fd, F_UNLCK, kLockBase, 1); }
 
 // Checks the other handles' markers and takes ours, all under the guard.
 SharedError take_modes(int fd, bool writable, unsigned access, unsigned share) {
-    if (!acquire_guard(fd, writable)) return SharedError::Busy;
+    SharedError guard = acquire_guard(fd, writable);
+    if (guard != SharedError::None) return guard;
     bool conflict = !for_each_marker_run(conflicting_markers(access, share),
                                          [fd](off_t start, off_t length) {
                                              return !others_hold(fd, start, length);
@@ -348,8 +362,8 @@ int create_with_temp_name(const std::string& path, unsigned access, unsigned sha
 }
 
 int create_new(const std::string& path, unsigned access, unsigned share, SharedError* error) {
-    bool unsupported = false;
-    int fd = create_with_tmpfile(path, access, share, error, &unsupported);
+    bool unsupported = g_shared_files.force_temp_name_create;
+    int fd = unsupported ? -1 : create_with_tmpfile(path, access, share, error, &unsupported);
     if (fd >= 0 || !unsupported) return fd;
     return create_with_temp_name(path, access, share, error);
 }

@@ -142,7 +142,9 @@ LockReachReport lock_reach_from_mountinfo(const std::string& mountinfo,
 // Tuning and counters of the layer (one instance; tests may reset it).
 struct SharedFileState {
     int guard_timeout_ms = 250;
+    bool force_temp_name_create = false;  // as on file systems without O_TMPFILE
     uint64_t random_state = 0;  // backoff jitter and temporary names
+    pid_t random_owner = 0;     // the process that seeded it
     unsigned temp_counter = 0;
 };
 extern SharedFileState g_shared_files;

@@ -61,7 +61,8 @@ SharedFile shared_open_waiting(const std::string& path, unsigned access, unsigne
             g_waiting_open.last_end = WaitEnd::Failed;
             return SharedFile();
         }
-        if (pump_until_close_request()) {
+        if (g_waiting_open.closing || pump_until_close_request()) {
+            g_waiting_open.closing = true;
             g_waiting_open.last_end = WaitEnd::CloseRequested;
             return SharedFile();
         }

@@ -20,6 +20,10 @@ SharedFile shared_open_waiting(const std::string& path, unsigned access, unsigne
 enum class WaitEnd { Opened, Failed, CloseRequested };
 
 struct WaitingOpenState {
+    // Set by the first close request seen: the program is on its way out, so
+    // later waiting opens try once and give up instead of waiting for
+    // messages that will never come.
+    bool closing = false;
     WaitEnd last_end = WaitEnd::Opened;
     unsigned last_attempts = 0;  // opens tried by the last waiting open
     int retry_pause_ms = 2;      // pause between tries when no message waits

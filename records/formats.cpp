@@ -53,6 +53,18 @@ void encode_star_record(const StarRecord& star, uint8_t* p) {
     put_u16(p + 12, star.size_class);
 }
 
+ConstellationBlock decode_constellation_block(const uint8_t* p) {
+    ConstellationBlock stars;
+    for (int i = 0; i < kStarsInConstellation; ++i)
+        stars[i] = decode_star_record(p + kStarRecordSize * i);
+    return stars;
+}
+
+void encode_constellation_block(const ConstellationBlock& stars, uint8_t* p) {
+    for (int i = 0; i < kStarsInConstellation; ++i)
+        encode_star_record(stars[i], p + kStarRecordSize * i);
+}
+
 CometBlock decode_comet_block(const uint8_t* p) {
     CometBlock comet;
     comet.x0 = get_f64(p);

@@ -111,6 +111,10 @@ struct LaunchBlock {
 
 StarRecord decode_star_record(const uint8_t* p);
 void encode_star_record(const StarRecord& star, uint8_t* p);
+// The constellation block: 40 star records, star i at 14 x i.
+using ConstellationBlock = std::array<StarRecord, kStarsInConstellation>;
+ConstellationBlock decode_constellation_block(const uint8_t* p);
+void encode_constellation_block(const ConstellationBlock& stars, uint8_t* p);
 CometBlock decode_comet_block(const uint8_t* p);
 void encode_comet_block(const CometBlock& comet, uint8_t* p);
 LaunchBlock decode_launch_block(const uint8_t* p);

@@ -224,7 +224,10 @@ TableSource load_holding_table(const std::string& table_path,
         }
     }
     *table = rebuild_holding_table(standings_history_path);
-    if (write_rebuilt) write_new_table_file(table_path, *table, &error);
+    // Without a history there is nothing to keep yet, and an empty table
+    // file would hide the counts the history starts with once it exists.
+    if (write_rebuilt && shared_file_exists(standings_history_path))
+        write_new_table_file(table_path, *table, &error);
     return TableSource::Rebuilt;
 }
 

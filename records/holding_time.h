@@ -55,7 +55,7 @@ HoldingTable rebuild_holding_table(const std::string& standings_history_path);
 enum class TableSource { File, Rebuilt, Unreadable };
 // Reads a table file (read, others may read). When the file does not exist
 // the table is rebuilt from the standings history, and written as a new
-// file when write_rebuilt. When it exists but cannot be read, the table is
+// file when write_rebuilt and there is a history to rebuild from. When it exists but cannot be read, the table is
 // left empty and the result says so.
 TableSource load_holding_table(const std::string& table_path,
                                const std::string& standings_history_path, bool write_rebuilt,

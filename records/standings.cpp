@@ -126,6 +126,12 @@ int compute_standings() {
     return static_cast<int>(g_standings.table.entries.size());
 }
 
+void remember_leaders() {
+    const std::vector<StandingsEntry>& entries = g_standings.table.entries;
+    g_standings.last_leader = entries.size() > 0 ? entries[0].name : std::string();
+    g_standings.last_second = entries.size() > 1 ? entries[1].name : std::string();
+}
+
 void records_held_by_name(const StandingsTable& table, const std::string& name,
                           uint16_t* records_held, int* position) {
     for (size_t i = 0; i < table.entries.size(); ++i) {

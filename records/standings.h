@@ -37,6 +37,10 @@ struct StandingsState {
     int64_t reference_time = 0;  // the run's first computation
     bool counts_captured = false;
     std::array<uint16_t, kMaxCapturedUsers> counts_at_start{};  // by file index
+    // The leader and second this program last knew (set at the start of the
+    // run and whenever the standings are shown); a record evaluation
+    // announces changes against them.
+    std::string last_leader, last_second;
 };
 extern StandingsState g_standings;
 void reset_standings();
@@ -60,6 +64,9 @@ StandingsStatus compute_standings_from(const StandingsSources& sources, Standing
 // fixes the reference time and captures each user's records held. Returns
 // the number of users.
 int compute_standings();
+
+// Takes the present leader and second as the last known ones.
+void remember_leaders();
 
 // Records held by a user and the 1-based place; 0 and users + 1 when absent.
 void records_held_by_name(const StandingsTable& table, const std::string& name,

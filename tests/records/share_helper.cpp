@@ -3,8 +3,10 @@
 #include "platform/sharedfile.h"
 #include "records/shared_access.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
-#include <sched.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,13 @@ void report(const std::string& line) {
     (void)ignored;
 }
 
+// A byte from the test (or the test closing the pipe).
+void wait_for_word() {
+    char byte;
+    while (read(0, &byte, 1) < 0) {
+    }
+}
+
 [[noreturn]] void run_holder(std::istringstream& in) {
     unsigned access = 0, share = 0;
     int disposition = 0;
@@ -36,40 +45,28 @@ void report(const std::string& line) {
     SharedFile file =
         shared_open(path, access, share, static_cast<Disposition>(disposition), &error);
     report(file ? "ok" : "err " + std::to_string(static_cast<int>(error)));
-    char byte;
-    while (read(0, &byte, 1) < 0) {
-    }
+    wait_for_word();
     file.close();
     _exit(0);
 }
 
-// Each record goes in two writes with a yield between, so that two writers
-// let in together would show up as interleaved bytes.
+// Appends through the same call the records code uses for the news file.
 [[noreturn]] void run_appender(std::istringstream& in) {
     int count = 0, size = 0;
     std::string id, path;
     in >> count >> size >> id;
     std::getline(in >> std::ws, path);
     std::vector<char> record(static_cast<size_t>(size), id.empty() ? '?' : id[0]);
+    wait_for_word();  // all appenders start together
     bool all = true;
-    for (int i = 0; i < count; ++i) {
-        SharedFile file;
-        while (!(file = shared_open(path, FILE_ACCESS_WRITE, FILE_SHARE_READ,
-                                    Disposition::OpenExisting)))
-            sched_yield();
-        size_t half = record.size() / 2;
-        all = all && file.seek_end() >= 0 && file.write(record.data(), half);
-        sched_yield();
-        all = all && file.write(record.data() + half, record.size() - half);
-    }
-    report(all ? "ok" : "write failed");
+    for (int i = 0; i < count; ++i) all = append_to_shared_file(path, record.data(), record.size()) && all;
+    report(all ? "ok" : "append failed");
     _exit(0);
 }
 
-// Runs before the test program's main when it was started as a helper.
-bool run_helper_if_asked() {
+void run_helper_if_asked() {
     const char* request = std::getenv(kHelperVariable);
-    if (!request) return false;
+    if (!request) return;
     std::istringstream in(request);
     std::string mode;
     in >> mode;
@@ -78,7 +75,15 @@ bool run_helper_if_asked() {
     _exit(3);
 }
 
-const bool kHelperMode = run_helper_if_asked();
+// A helper does its work once the test program is up (and its globals with
+// it), before any test runs, and never returns to the tests.
+class HelperEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { run_helper_if_asked(); }
+};
+
+::testing::Environment* const kHelperEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HelperEnvironment);
 
 std::string own_executable() {
     char path[4096];
@@ -89,7 +94,9 @@ std::string own_executable() {
 }
 
 Helper spawn(const std::string& request) {
-    (void)kHelperMode;
+    (void)kHelperEnvironment;
+    // A helper that has already let go must not kill us when told again.
+    signal(SIGPIPE, SIG_IGN);
     int to_child[2], from_child[2];
     if (pipe2(to_child, O_CLOEXEC) != 0) return Helper{};
     if (pipe2(from_child, O_CLOEXEC) != 0) {

@@ -19,10 +19,10 @@ struct Helper {
 Helper start_holder(const std::string& path, unsigned access, unsigned share, int disposition,
                     bool* opened);
 // Starts a helper that appends count records of size bytes, each made of
-// its id byte, through the waiting append. Does not wait for it.
+// its id byte, through the waiting append, once release_holder() says go.
 Helper start_appender(const std::string& path, int count, int size, char id);
 // Lets a holder go (or waits for an appender) and reaps it; returns its
 // report line ("ok" when all went well).
 std::string finish_helper(Helper* helper);
-// Asks a holder to close without waiting for it (async-signal-safe: write()).
+// Tells a holder to close, or an appender to start, without waiting for it.
 void release_holder(const Helper& helper);

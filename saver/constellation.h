@@ -25,6 +25,8 @@ struct Constellation {
 
 extern Constellation g_constellation;
 
+// trunc((|mass| - 100) / (101 / 6)), as the 16-bit field holds it.
+uint16_t size_class_for_mass(double mass);
 // Stores position and mass and computes the size class from the mass.
 void set_star(StarRecord* star, int x, int y, double mass);
 COLORREF star_colour(int index);

@@ -3,6 +3,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "saver/run_options.h"
 #include "saver/saver.h"
+#include "saver/scene.h"
 
 #include <cstdio>
 
@@ -16,6 +17,7 @@ int configure(HWND) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    register_saver_bitmaps();
     SaverProgram program;
     program.name = "zarvi32";
     program.title = "Zarvi";

@@ -2,6 +2,7 @@
 // keys, the repaint and the end of the run.
 #include "saver/saver.h"
 
+#include "effects/explosions.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/host.h"
@@ -10,12 +11,13 @@
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
-#include "records/formats.h"
-#include "records/log.h"
+#include "records/record_area.h"
+#include "records/records_config.h"
 #include "saver/categories.h"
 #include "saver/orbit.h"
 #include "saver/record_hooks.h"
 #include "saver/replay.h"
+#include "saver/scene.h"
 #include "saver/scoreboard.h"
 #include "saver/settings.h"
 
@@ -54,17 +56,6 @@ void free_bitmaps() {
     for (HBITMAP& h : b.stars) DeleteObject(h);
     for (HBITMAP& h : b.display) DeleteObject(h);
     b = SaverBitmaps();
-}
-
-void set_play_area() {
-    Saver& s = g_saver;
-    GetClientRect(s.window, &s.client);
-    s.wide_screen = s.client.right > kPlayAreaMaxWidth ? 1 : 0;
-    s.play_area = s.client;
-    if (!s.preview) {
-        if (s.play_area.right > kPlayAreaMaxWidth) s.play_area.right = kPlayAreaMaxWidth;
-        if (s.play_area.bottom > kPlayAreaMaxHeight) s.play_area.bottom = kPlayAreaMaxHeight;
-    }
 }
 
 void compute_metafile_frame() {
@@ -125,37 +116,8 @@ void free_drawing_objects() {
     s.previous_font = s.previous_pen = s.previous_brush = nullptr;
 }
 
-void free_crossing_map() {
-    Saver& s = g_saver;
-    if (!s.crossing_map) return;
-    SelectObject(s.crossing_map, s.crossing_previous_bitmap);
-    DeleteObject(s.crossing_bitmap);
-    DeleteDC(s.crossing_map);
-    s.crossing_map = nullptr;
-    s.crossing_bitmap = nullptr;
-    s.crossing_previous_bitmap = nullptr;
-}
-
-// The crossing map covers the play area and the margin the comet may fly in.
-void make_crossing_map() {
-    Saver& s = g_saver;
-    free_crossing_map();
-    int w = rect_width(s.play_area) + 2 * kFlightMargin;
-    int h = rect_height(s.play_area) + 2 * kFlightMargin;
-    s.crossing_map = CreateCompatibleDC(s.screen_dc);
-    s.crossing_bitmap = CreateCompatibleBitmap(s.screen_dc, w, h);
-    s.crossing_previous_bitmap = SelectObject(s.crossing_map, s.crossing_bitmap);
-    SetWindowOrgEx(s.crossing_map, -kFlightMargin, -kFlightMargin, nullptr);
-    s.extended_area = s.play_area;
-    s.extended_area.left -= kFlightMargin;
-    s.extended_area.top -= kFlightMargin;
-    s.extended_area.right += kFlightMargin;
-    s.extended_area.bottom += kFlightMargin;
-}
-
-// On a wide screen the play area sits centred; the rest of the screen is
-// black and a frame marks the play area's edge.
-void frame_play_area() {
+// On a wide screen the rest of the screen is black around the framed play area.
+void blacken_whole_screen() {
     Saver& s = g_saver;
     POINT org;
     GetViewportOrgEx(s.screen_dc, &org);
@@ -165,14 +127,13 @@ void frame_play_area() {
     whole.top -= org.y;
     whole.bottom -= org.y;
     FillRect(s.screen_dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    Rectangle(s.screen_dc, s.play_area.left - 2, s.play_area.top - 2, s.play_area.right + 1, s.play_area.bottom + 1);
 }
 
-void centre_play_area() {
-    Saver& s = g_saver;
-    if (!s.wide_screen || s.preview) return;
-    SetViewportOrgEx(s.screen_dc, (s.client.right - s.play_area.right) / 2, (s.client.bottom - s.play_area.bottom) / 2,
-                     nullptr);
+// The record code keeps its own copy of what it needs of the settings.
+void share_settings_with_records() {
+    g_records_config.data_directory = g_settings.data_directory;
+    g_records_config.user_name = g_settings.name;
+    g_records_config.initials = g_settings.initials;
 }
 
 LRESULT on_create(HWND hwnd) {
@@ -183,6 +144,7 @@ LRESULT on_create(HWND hwnd) {
     tzset();  // local time follows the system's zone, or TZ when the user set one
     load_framework_strings();
     load_settings(s.preview != 0);
+    share_settings_with_records();
     fill_category_names();
     s.stat_name = "STAT" + g_settings.initials;
     if (!s.preview && !directory_exists(g_settings.data_directory)) {
@@ -196,15 +158,12 @@ LRESULT on_create(HWND hwnd) {
     }
     random_seed_with_time();
     s.window = hwnd;
-    set_play_area();
-    s.pRecordData = static_cast<uint8_t*>(std::calloc(1, kRecordBufferSize));
-    if (!s.pRecordData) {
-        zarvi_log("Zarvi aborted because HeapAlloc failed for pRecordData.\n");
-        return -1;
-    }
+    GetClientRect(hwnd, &s.client);
+    set_play_area(s.client);
+    if (!allocate_record_data()) return -1;
     s.screen_dc = GetDC(hwnd);
     compute_metafile_frame();
-    centre_play_area();
+    reset_viewport();
     s.saver_state = g_settings.replay_kind != 0 ? Replaying : Starting;
     if (!s.preview && s.saver_state == Replaying) {
         set_up_replay_mapping();
@@ -280,8 +239,11 @@ void on_erase_background(HWND hwnd) {
         EndPaint(hwnd, &ps);
         return;
     }
-    if (s.wide_screen) frame_play_area();
-    if (!s.preview) make_crossing_map();
+    if (s.wide_screen) {
+        blacken_whole_screen();
+        draw_play_area_frame();
+    }
+    make_crossing_map();
     paint_new_constellation();
     EndPaint(hwnd, &ps);
 }
@@ -303,8 +265,8 @@ void on_destroy(HWND hwnd) {
     kill_saver_timers(hwnd);
     free_ticker_text();
     free_category_buffers();
-    std::free(s.pRecordData);
-    s.pRecordData = nullptr;
+    free_record_data();
+    if (s.screen_dc) release_explosion_palette(s.screen_dc);
     free_path_recordings();
     if (s.screen_dc && s.previous_map_mode) SetMapMode(s.screen_dc, s.previous_map_mode);
     free_crossing_map();
@@ -315,6 +277,45 @@ void on_destroy(HWND hwnd) {
 }
 
 }  // namespace
+
+void set_play_area(const RECT& client) {
+    Saver& s = g_saver;
+    s.client = client;
+    s.wide_screen = s.client.right > kPlayAreaMaxWidth ? 1 : 0;
+    s.play_area = s.client;
+    if (!s.preview) {
+        if (s.play_area.right > kPlayAreaMaxWidth) s.play_area.right = kPlayAreaMaxWidth;
+        if (s.play_area.bottom > kPlayAreaMaxHeight) s.play_area.bottom = kPlayAreaMaxHeight;
+    }
+}
+
+void free_crossing_map() {
+    Saver& s = g_saver;
+    if (!s.crossing_map) return;
+    SelectObject(s.crossing_map, s.crossing_previous_bitmap);
+    DeleteObject(s.crossing_bitmap);
+    DeleteDC(s.crossing_map);
+    s.crossing_map = nullptr;
+    s.crossing_bitmap = nullptr;
+    s.crossing_previous_bitmap = nullptr;
+}
+
+void make_crossing_map() {
+    Saver& s = g_saver;
+    free_crossing_map();
+    s.extended_area = s.play_area;
+    s.extended_area.left -= kFlightMargin;
+    s.extended_area.top -= kFlightMargin;
+    s.extended_area.right += kFlightMargin;
+    s.extended_area.bottom += kFlightMargin;
+    if (s.preview) return;
+    int w = rect_width(s.play_area) + 2 * kFlightMargin;
+    int h = rect_height(s.play_area) + 2 * kFlightMargin;
+    s.crossing_map = CreateCompatibleDC(s.screen_dc);
+    s.crossing_bitmap = CreateCompatibleBitmap(s.screen_dc, w, h);
+    s.crossing_previous_bitmap = SelectObject(s.crossing_map, s.crossing_bitmap);
+    SetWindowOrgEx(s.crossing_map, -kFlightMargin, -kFlightMargin, nullptr);
+}
 
 LRESULT ScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -83,8 +83,6 @@ struct Saver {
     HBITMAP crossing_bitmap = nullptr;
     HGDIOBJ crossing_previous_bitmap = nullptr;
 
-    uint8_t* pRecordData = nullptr;
-
     // The screen password setting suspended for a replay, restored at exit.
     bool password_saved = false;
     int32_t saved_use_password = 0;
@@ -94,6 +92,14 @@ struct Saver {
 extern Saver g_saver;
 
 LRESULT ScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// The play area from the client rectangle: clipped to 800 x 600 outside
+// preview, where it is centred on a wide screen.
+void set_play_area(const RECT& client);
+// The crossing map (the play area and the margin the comet may fly in) and
+// the extended area, made anew at each full repaint; no map in preview.
+void make_crossing_map();
+void free_crossing_map();
 
 // Forgets everything (tests).
 void reset_saver();

@@ -4,7 +4,9 @@
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "records/log.h"
+#include "records/record_area.h"
 #include "saver/saver.h"
+#include "saver/scene.h"
 #include "saver/scoreboard.h"
 #include "saver/settings.h"
 #include "support/test_env.h"
@@ -16,6 +18,7 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         reset_saver();
+        register_saver_bitmaps();
         g_ticker = Ticker();
         fChildPreview = 0;
     }
@@ -57,7 +60,7 @@ TEST_F(SaverTest, RunningFlagIsSetWhileTheSaverRuns) {
     DestroyWindow(hwnd);
     ASSERT_TRUE(running_flag(&running));
     EXPECT_EQ(running, 0u);
-    EXPECT_EQ(g_saver.pRecordData, nullptr);
+    EXPECT_EQ(g_record_buffer.pRecordData, nullptr);
 }
 
 TEST_F(SaverTest, PreviewTouchesNoFilesAndStillAnimates) {

@@ -1,0 +1,216 @@
+#include "saver/constellation.h"
+
+#include "platform/random.h"
+#include "saver/changeover.h"
+#include "saver/saver.h"
+#include "saver/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+Constellation g_constellation;
+
+namespace {
+
+constexpr double kMassPerSizeClass = 101.0 / 6.0;
+constexpr uint16_t kHeavySizeClass = 7;
+constexpr double kHeavyMass = 4000.0;
+constexpr double kLightestMass = 100.0;
+constexpr int kMargin = 40;
+constexpr int kPreviewMargin = 5;
+constexpr int kNormalMassRange = 100;
+// The scoreboard covers the lower-left corner in tournament mode.
+constexpr int kCornerWidth = 232;
+constexpr int kCornerHeight = 149;
+// A play area too small to leave the corner free must not hang the saver.
+constexpr int kCornerRetries = 1000;
+// Some draws leave no star to launch from; drawing again is cheap.
+constexpr int kGenerationTries = 100;
+constexpr int kHuesInTable = 7;
+
+constexpr COLORREF kStarColours[kHuesInTable] = {
+    RGB(255, 255, 255),  // white
+    RGB(0, 255, 0),      // green
+    RGB(255, 255, 0),    // yellow
+    RGB(0, 255, 255),    // cyan
+    RGB(255, 0, 255),    // magenta
+    RGB(255, 0, 0),      // red
+    RGB(0, 0, 255),      // blue
+};
+
+// What one constellation draw needs to know, fixed before the first star.
+struct GenerationRules {
+    int32_t count = 0;
+    bool tournament = false;
+    int margin = kMargin;
+    int mass_range = kNormalMassRange;
+    int repelling_divisor = 0;
+    int heavy_divisor = 0;
+    RECT area;
+    int corner_bottom = 0;  // stars below this line must keep out of the corner
+};
+
+// The more stars in a tournament, the lighter they are. Fewer than 10 stars
+// give a negative range (a remainder by it is still 0 to |range| - 1);
+// exactly 10 would divide by zero and gets the normal range.
+int mass_range_for(int32_t n, bool tournament) {
+    if (!tournament) return kNormalMassRange;
+    const double divisor = (n - 15) / 5.0 + 1;
+    if (divisor == 0) return kNormalMassRange;
+    return static_cast<int>(100 / divisor);
+}
+
+int repelling_divisor_for(int32_t n) { return static_cast<int>((25 - n) * 2.7 + 3.0); }
+
+int heavy_divisor_for(int32_t n, bool tournament) {
+    const int g = tournament ? 25 : 40;
+    return static_cast<int>((g - n) * 7.5 + 25.0);
+}
+
+// One chance in `divisor`. A divisor of 0 means never; a negative one keeps
+// the remainder of the non-negative draw by it (0 about once in |divisor|).
+bool one_chance_in(int divisor) {
+    const int r = random_next();
+    return divisor != 0 && r % divisor == 0;
+}
+
+// A remainder of the draw by a span that may be too small to hold a star.
+int offset_within(int span) {
+    const unsigned r = static_cast<unsigned>(random_next());
+    return static_cast<int>(r % static_cast<unsigned>(span > 0 ? span : 1));
+}
+
+GenerationRules rules_for_this_constellation() {
+    GenerationRules r;
+    const Saver& s = g_saver;
+    r.count = g_settings.number_of_stars;
+    r.tournament = g_settings.tournament_mode != 0;
+    r.margin = s.preview ? kPreviewMargin : kMargin;
+    r.mass_range = mass_range_for(r.count, r.tournament);
+    r.repelling_divisor = repelling_divisor_for(r.count);
+    r.heavy_divisor = heavy_divisor_for(r.count, r.tournament);
+    r.area = s.play_area;
+    r.corner_bottom = s.wide_screen ? r.area.bottom : r.area.bottom - bottom_text_band_height();
+    return r;
+}
+
+bool in_reserved_corner(const GenerationRules& r, int x, int y) {
+    return x < r.area.left + r.margin + kCornerWidth && y > r.corner_bottom - kCornerHeight;
+}
+
+// One star by the draw: repelling, heavy, mass, then y before x.
+void draw_one_star(const GenerationRules& r, StarRecord* star) {
+    const bool repelling = one_chance_in(r.repelling_divisor);
+    const bool heavy = !repelling && one_chance_in(r.heavy_divisor);
+    if (heavy) g_constellation.unnatural = 1;
+    double mass = heavy ? kHeavyMass : random_next() % r.mass_range + 100;
+    if (repelling) mass = -mass;
+    const RECT& a = r.area;
+    const int y = a.top + r.margin + offset_within(a.bottom - a.top - 2 * r.margin);
+    const int x = a.left + r.margin + offset_within(a.right - a.left - 2 * r.margin);
+    set_star(star, x, y, mass);
+}
+
+void scatter_stars(const GenerationRules& r) {
+    Constellation& c = g_constellation;
+    c.count = r.count;
+    c.unnatural = 0;
+    for (int i = 0; i < r.count; ++i) {
+        StarRecord* star = &c.stars[i];
+        draw_one_star(r, star);
+        for (int retry = 0; r.tournament && retry < kCornerRetries && in_reserved_corner(r, star->x, star->y); ++retry) {
+            draw_one_star(r, star);
+        }
+    }
+}
+
+bool can_launch_from(const StarRecord& star) { return !star_is_heavy(star) && star.mass >= 0; }
+
+bool has_launch_star() {
+    const Constellation& c = g_constellation;
+    for (int i = 0; i < c.count; ++i) {
+        if (can_launch_from(c.stars[i])) return true;
+    }
+    return false;
+}
+
+void recount_unnatural() {
+    Constellation& c = g_constellation;
+    c.unnatural = 0;
+    for (int i = 0; i < c.count; ++i) {
+        if (star_is_heavy(c.stars[i])) c.unnatural = 1;
+    }
+}
+
+// Every orbit starts beside a normal star, so a constellation needs one.
+void generate_constellation() {
+    const GenerationRules rules = rules_for_this_constellation();
+    for (int attempt = 0; attempt < kGenerationTries; ++attempt) {
+        scatter_stars(rules);
+        if (has_launch_star()) return;
+    }
+    Constellation& c = g_constellation;
+    if (c.count < 1) return;
+    set_star(&c.stars[0], c.stars[0].x, c.stars[0].y, kLightestMass);
+    recount_unnatural();
+}
+
+// The stars on the screen go; a copy stays for the change-over.
+void put_away_current_stars() {
+    Constellation& c = g_constellation;
+    for (int i = 0; i < c.count; ++i) {
+        draw_star(c.stars[i], 0);
+        c.old_stars[i] = c.stars[i];
+    }
+    c.old_count = c.count;
+}
+
+}  // namespace
+
+uint16_t size_class_for_mass(double mass) {
+    // Masses under 100 (only while a change-over shrinks a star) give a
+    // negative class, kept as the 16-bit field holds it. A mass that is no
+    // number or out of all measure (a damaged file) must not overflow.
+    double size_class = (std::fabs(mass) - 100) / kMassPerSizeClass;
+    if (std::isnan(size_class)) size_class = 0;
+    size_class = std::clamp(size_class, -65536.0, 65535.0);
+    return static_cast<uint16_t>(static_cast<int32_t>(size_class));
+}
+
+void set_star(StarRecord* star, int x, int y, double mass) {
+    star->x = static_cast<int16_t>(x);
+    star->y = static_cast<int16_t>(y);
+    star->mass = mass;
+    star->size_class = size_class_for_mass(mass);
+}
+
+COLORREF star_colour(int index) { return kStarColours[std::abs(index) % kHuesInTable]; }
+
+bool star_is_heavy(const StarRecord& star) { return star.size_class >= kHeavySizeClass; }
+
+int32_t collision_radius(uint16_t size_class) {
+    if (size_class >= kHeavySizeClass) return 5;
+    return 2 * size_class / 5 + 2;
+}
+
+void derive_star_values() {
+    Constellation& c = g_constellation;
+    for (int i = 0; i < c.count; ++i) {
+        const int32_t r = collision_radius(c.stars[i].size_class);
+        c.radius_squared[i] = r * r;
+        c.colour[i] = star_colour(i);
+    }
+    recount_unnatural();
+}
+
+void make_constellation() {
+    Constellation& c = g_constellation;
+    if (c.painted) put_away_current_stars();
+    generate_constellation();
+    const bool animate = c.painted && g_settings.animation_speed != 0 && !c.count_changed_by_resume;
+    c.count_changed_by_resume = false;
+    if (animate) play_change_over();
+}
+
+void reset_constellation() { g_constellation = Constellation(); }

@@ -1,0 +1,240 @@
+#include "saver/measures.h"
+
+#include "platform/gdi.h"
+#include "saver/comet.h"
+#include "saver/constellation.h"
+#include "saver/orbit.h"
+#include "saver/saver.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Categories by index (the record files' numbering).
+enum : int32_t {
+    kLongest = 0,
+    kLongestHome = 1,
+    kLongestVisible = 2,
+    kLongestNoCross = 3,
+    kLongestNoCrossHome = 4,
+    kLoopiest = 5,
+    kLoopiestHome = 6,
+    kLoopiestVisible = 7,
+    kLoopiestNoCross = 8,
+    kLoopiestNoCrossHome = 9,
+    kLoneliest = 10,
+    kLoneliestHome = 11,
+    kLoneliestVisible = 12,
+    kLoneliestNoCross = 13,
+    kLoneliestNoCrossHome = 14,
+    kTightest = 15,
+    kFastest = 16,
+    kSlowest = 17,
+    kLuckiest = 18,
+    kGrandTour = 19,
+    kGrandTourNoCross = 20,
+    kMostCircular = 21,
+    kLoopiestNatural = 22,
+    kGreatEscape = 23,
+    kLongestVisibleNatural = 24,
+};
+
+struct FinishedOrbit {
+    bool escaped = false;
+    bool home = false;
+    bool natural = false;
+    bool no_cross = false;
+    bool visible = false;
+    double L = 0;  // path length
+};
+
+struct Offering {
+    OfferFn offer;
+    void* context;
+    void operator()(int32_t category, uint32_t value) const {
+        if (offer) offer(category, value, context);
+    }
+};
+
+int32_t orbit_width() { return g_comet.max_x - g_comet.min_x; }
+int32_t orbit_height() { return g_comet.max_y - g_comet.min_y; }
+
+void offer_tightness(const FinishedOrbit& o, const Offering& offer) {
+    int32_t D = orbit_width() > orbit_height() ? orbit_width() : orbit_height();
+    const double area = static_cast<double>(D) * D;  // exactly D x D, without int overflow
+    if (o.L > 300 && D > 0) offer(kTightest, truncate_to_u32(1000 * o.L / area));
+}
+
+void offer_speed(const FinishedOrbit& o, const Offering& offer) {
+    if (o.escaped || !(o.L > 250)) return;
+    uint32_t v = truncate_to_u32(o.L / g_comet.flight_time * 100);
+    if (o.L > 500) offer(kFastest, v);
+    offer(kSlowest, v);
+}
+
+void offer_loopiness(const FinishedOrbit& o, const Offering& offer) {
+    double a = 0;
+    if (!(o.L > 250) || !orbit_loopiness(&a)) return;
+    uint32_t v = truncate_to_u32(a);
+    if (o.no_cross) {
+        if (o.home) offer(kLoopiestNoCrossHome, v);
+        offer(kLoopiestNoCross, v);
+    }
+    if (o.visible) offer(kLoopiestVisible, v);
+    if (o.home) offer(kLoopiestHome, v);
+    offer(o.natural ? kLoopiestNatural : kLoopiest, v);
+}
+
+void offer_loneliness(const FinishedOrbit& o, const Offering& offer) {
+    if (o.escaped || !(o.L > 300)) return;
+    uint32_t v = truncate_to_u32(g_comet.lonely_sum / o.L);
+    if (o.no_cross) {
+        if (o.home) offer(kLoneliestNoCrossHome, v);
+        offer(kLoneliestNoCross, v);
+    }
+    if (o.visible) offer(kLoneliestVisible, v);
+    if (o.home) offer(kLoneliestHome, v);
+    offer(kLoneliest, v);
+}
+
+void offer_length(const FinishedOrbit& o, const Offering& offer) {
+    uint32_t v = truncate_to_u32(o.L);
+    if (o.no_cross) {
+        if (o.home) offer(kLongestNoCrossHome, v);
+        offer(kLongestNoCross, v);
+    }
+    if (o.visible) {
+        if (o.natural) offer(kLongestVisibleNatural, v);
+        offer(kLongestVisible, v);
+    }
+    if (o.home) offer(kLongestHome, v);
+    offer(kLongest, v);
+}
+
+void offer_luck(const Offering& offer) {
+    int32_t passes = g_comet.near_pass_count < 0 ? 0 : g_comet.near_pass_count;
+    offer(kLuckiest, static_cast<uint32_t>(passes));
+}
+
+void offer_grand_tour(const FinishedOrbit& o, const Offering& offer) {
+    if (!(o.L > 500)) return;
+    uint32_t v = static_cast<uint32_t>(grand_tour_score());
+    if (o.no_cross) offer(kGrandTourNoCross, v);
+    offer(kGrandTour, v);
+}
+
+void offer_circularity(const FinishedOrbit& o, const Offering& offer) {
+    uint32_t v = 0;
+    if (o.no_cross && o.home && o.L > 300 && orbit_circularity(&v)) offer(kMostCircular, v);
+}
+
+// Large when the orbit ends far less loopy than it was at its loopiest.
+void offer_great_escape(const FinishedOrbit& o, const Offering& offer) {
+    if (!(o.L > 250)) return;
+    update_peak_loopiness();
+    double a = 0;
+    double Q = g_comet.peak_loopiness;
+    if (!orbit_loopiness(&a) || Q == 0) return;
+    offer(kGreatEscape, truncate_to_u32(100 * (Q - a) * (1 - a / Q)));
+}
+
+// The pixels of the path recording, with the sum of their closeness to a circle.
+struct CircleWalk {
+    double centre_x = 0, centre_y = 0, radius = 0;
+    double sum = 0;
+    uint32_t pixels = 0;
+};
+
+bool add_pixel_closeness(const MetaRecord& rec, void* context) {
+    if (rec.kind != MetaRecordKind::Pixel) return true;
+    CircleWalk* walk = static_cast<CircleWalk*>(context);
+    double dx = rec.x - walk->centre_x, dy = rec.y - walk->centre_y;
+    double d = std::sqrt(dx * dx + dy * dy);
+    walk->sum += d < walk->radius ? d / walk->radius : walk->radius / d;
+    ++walk->pixels;
+    return true;
+}
+
+void append_offer(int32_t category, uint32_t value, void* context) {
+    Offers* offers = static_cast<Offers*>(context);
+    if (offers->count < kCategoryCount) offers->items[offers->count++] = Offer{category, value};
+}
+
+}  // namespace
+
+uint32_t truncate_to_u32(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 4294967295.0) return UINT32_MAX;
+    return static_cast<uint32_t>(v);
+}
+
+bool orbit_loopiness(double* loopiness) {
+    int32_t sides = orbit_width() + orbit_height();
+    if (sides == 0) return false;
+    *loopiness = 10 * g_comet.path_length / (sides / 2.0);
+    return true;
+}
+
+void update_peak_loopiness() {
+    double a = 0;
+    if (!orbit_loopiness(&a)) return;
+    uint32_t now = truncate_to_u32(a);
+    if (now > g_comet.peak_loopiness) g_comet.peak_loopiness = now;
+}
+
+int32_t grand_tour_score() {
+    int32_t n = g_constellation.count;
+    if (n <= 0) return 0;
+    double sum = 0;
+    for (int32_t i = 0; i < n && i < kMaxStars; ++i) sum += g_comet.closest_approach[i];
+    double mean = sum / n;
+    double g = (700 - mean - g_comet.path_length / 30000 * 100) * 92;
+    // Closest approaches and the path length are never negative, so g stays below 64400.
+    return g > 0 ? static_cast<int32_t>(g) : 0;
+}
+
+bool orbit_circularity(uint32_t* value) {
+    if (!g_launch.hmfOrbit) return false;
+    int16_t w = static_cast<int16_t>(orbit_width());
+    int16_t h = static_cast<int16_t>(orbit_height());
+    int16_t cx = static_cast<int16_t>(g_comet.min_x + w / 2);
+    int16_t r = static_cast<int16_t>((w + h) / 4);
+    int16_t cy = static_cast<int16_t>(g_comet.min_y + h / 2);
+    int32_t left = cx - r, top = cy - r, right = cx + r;
+    CircleWalk walk;
+    walk.radius = (right - left) / 2.0;
+    if (!(walk.radius > 0)) return false;
+    walk.centre_x = left + walk.radius;
+    walk.centre_y = top + walk.radius;
+    EnumEnhMetaFile(g_launch.hmfOrbit, add_pixel_closeness, &walk);
+    if (walk.pixels == 0) return false;
+    *value = truncate_to_u32(walk.sum / walk.pixels * 100000);
+    return true;
+}
+
+void measure_orbit(int32_t end_code, OfferFn offer_fn, void* context) {
+    FinishedOrbit o;
+    o.escaped = end_code == -2;
+    o.home = end_code >= 0 && end_code == g_saver.launch_star;
+    o.natural = g_constellation.unnatural == 0;
+    o.no_cross = g_comet.no_cross != 0;
+    o.visible = g_comet.visible != 0;
+    o.L = g_comet.path_length;
+    Offering offer{offer_fn, context};
+    offer_tightness(o, offer);
+    offer_speed(o, offer);
+    offer_loopiness(o, offer);
+    offer_loneliness(o, offer);
+    offer_length(o, offer);
+    offer_luck(offer);
+    offer_grand_tour(o, offer);
+    offer_circularity(o, offer);
+    offer_great_escape(o, offer);
+}
+
+Offers collect_offers(int32_t end_code) {
+    Offers offers;
+    measure_orbit(end_code, append_offer, &offers);
+    return offers;
+}

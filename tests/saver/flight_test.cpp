@@ -1,0 +1,325 @@
+#include "saver/flight.h"
+
+#include "flight_fixture.h"
+#include "platform/gdi.h"
+#include "saver/comet.h"
+#include "saver/particles.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// ---- Crash, escape and near passes ----
+
+TEST_F(FlightTest, CrashNeedsToBeStrictlyInsideTheCollisionRadius) {
+    place_stars({{400, 300, 0}});  // class 0: collision radius 2
+    ASSERT_EQ(g_constellation.radius_squared[0], 4);
+    struct Case {
+        double distance;
+        int32_t expected;
+    } cases[] = {{2.0, -1}, {1.999, 0}, {3.0, -1}, {0.5, 0}};
+    for (const Case& c : cases) {
+        put_comet(400 + c.distance, 300);
+        Pull pull;
+        EXPECT_EQ(integrate_sub_step(setup(), &pull), c.expected) << "distance " << c.distance;
+    }
+}
+
+TEST_F(FlightTest, CrashLeavesTheCometAndItsMeasuresWhereTheyWere) {
+    place_stars({{400, 300, 150}});
+    put_comet(401, 300, 5, 0);
+    Pull pull;
+    ASSERT_EQ(integrate_sub_step(setup(), &pull), 0);
+    EXPECT_EQ(g_comet.x, 401);
+    EXPECT_EQ(g_comet.vx, 5);
+    EXPECT_EQ(g_comet.path_length, 0);
+    EXPECT_EQ(g_comet.flight_time, 0);
+}
+
+// A comet flying straight along y = 303 past weightless stars on y = 300:
+// the near zones (radius sqrt(18), about 4.24) span x +- 3 on that line.
+TEST_F(FlightTest, NearPassesCountOncePerStretchOutsideEveryZone) {
+    struct Case {
+        const char* what;
+        int second_star_x;
+        int32_t passes;
+    } cases[] = {
+        {"one zone, then a separate one", 130, 2},
+        {"two overlapping zones", 105, 1},
+    };
+    for (const Case& c : cases) {
+        place_stars({{100, 300, 0}, {c.second_star_x, 300, 0}});
+        put_comet(90, 303, 400, 0);  // 1.1 pixel a sub-step
+        g_comet.near_flag = 0;
+        g_comet.near_pass_count = 0;
+        EXPECT_EQ(fly(40), kStillFlying);
+        EXPECT_EQ(g_comet.near_pass_count, c.passes) << c.what;
+        EXPECT_EQ(g_comet.near_flag, 0) << c.what;
+    }
+}
+
+TEST_F(FlightTest, LeavingTheLaunchStarsZoneBringsTheCountToZero) {
+    place_stars({{100, 300, 0}});
+    put_comet(102, 302, 400, 400);
+    ASSERT_EQ(g_comet.near_pass_count, -1);
+    fly(10);
+    EXPECT_EQ(g_comet.near_pass_count, 0);
+}
+
+TEST_F(FlightTest, EscapeIsMoreThan500PixelsBeyondThePlayArea) {
+    place_stars({});
+    struct Case {
+        double x, y;
+        int32_t expected;
+    } cases[] = {
+        {1300.5, 300, kStillFlying},  // area right + 500
+        {1301.2, 300, kEndEscaped},   // area right + 501
+        {-500.5, 300, kStillFlying},  // truncation toward zero: pixel -500
+        {-501.2, 300, kEndEscaped},
+        {400, 1100.9, kStillFlying},
+        {400, 1101.0, kEndEscaped},
+        {400, -500.9, kStillFlying},
+        {400, std::nan(""), kEndEscaped},  // a position that is not a number has left
+        {1e300, 300, kEndEscaped},
+    };
+    for (const Case& c : cases) {
+        put_comet(c.x, c.y);
+        EXPECT_EQ(fly(1), c.expected) << c.x << ", " << c.y;
+    }
+}
+
+// ---- New pixels and their measures ----
+
+TEST_F(FlightTest, FirstSubStepOfAnOrbitAlwaysCountsAsANewPixel) {
+    place_stars({});
+    put_comet(400.5, 300.5);
+    g_comet.last_px = 400;  // as an orbit that ended on this pixel would leave it
+    g_comet.last_py = 300;
+    reset_orbit_measures();
+    fly(1);
+    EXPECT_EQ(g_comet.pixel_count, 1u);
+    fly(5);  // at rest: no further pixel
+    EXPECT_EQ(g_comet.pixel_count, 1u);
+}
+
+TEST_F(FlightTest, NewPixelsMoveTheExtremesWithTheOtherCoordinate) {
+    place_stars({});
+    put_comet(400.5, 300.5, 400, -200);
+    fly(10);
+    EXPECT_EQ(g_comet.min_x, 400);
+    EXPECT_EQ(g_comet.max_x, static_cast<int16_t>(g_comet.x));
+    EXPECT_EQ(g_comet.max_x_y, static_cast<int16_t>(g_comet.y));
+    EXPECT_EQ(g_comet.min_y, static_cast<int16_t>(g_comet.y));
+    EXPECT_EQ(g_comet.max_y, 300);
+    EXPECT_EQ(g_comet.max_y_x, 400);
+}
+
+TEST_F(FlightTest, LonelinessAddsTheNearestStarDistanceAtEveryNewPixel) {
+    place_stars({{100, 100, 0}, {400, 304, 0}});
+    put_comet(400.5, 300.5);
+    fly(1);
+    double nearest = std::sqrt(0.5 * 0.5 + 3.5 * 3.5);
+    EXPECT_DOUBLE_EQ(g_comet.lonely_sum, nearest);
+    EXPECT_DOUBLE_EQ(g_comet.closest_approach[1], nearest);
+    EXPECT_GT(g_comet.closest_approach[0], 300);
+}
+
+TEST_F(FlightTest, ReturningToAPixelOfThePathEndsNoCross) {
+    place_stars({});
+    put_comet(400.5, 300.5, 400, 0);
+    fly(3);
+    ASSERT_EQ(g_comet.no_cross, 1);
+    EXPECT_EQ(GetPixel(g_saver.crossing_map, 401, 300), RGB(255, 255, 255));
+    g_comet.vx = -400;  // back over the path
+    fly(3);
+    EXPECT_EQ(g_comet.no_cross, 0);
+}
+
+TEST_F(FlightTest, TheMapsLastColumnIsNoCrossing) {
+    place_stars({});
+    put_comet(1300.5, 300.5);  // the extended area's right edge lies beyond the map
+    EXPECT_EQ(fly(1), kStillFlying);
+    EXPECT_EQ(g_comet.no_cross, 1);
+}
+
+TEST_F(FlightTest, PixelsOutsideThePlayAreaEndVisibility) {
+    place_stars({});
+    put_comet(798.1, 300.5, 400, 0);
+    fly(1);
+    EXPECT_EQ(g_comet.visible, 1);
+    fly(2);
+    EXPECT_EQ(g_comet.visible, 0);
+}
+
+TEST_F(FlightTest, PathIsPlottedInTheSpeedColourOrTheNearHighlight) {
+    place_stars({{100, 100, 0}});
+    put_comet(400.5, 300.5);
+    g_comet.near_flag = 0;
+    fly(1);
+    EXPECT_EQ(GetPixel(g_saver.screen_dc, 400, 300), speed_colour(0));
+    EXPECT_EQ(speed_colour(0), RGB(76, 38, 0));  // 30 % of (255, 128, 0)
+
+    put_comet(101.5, 103.5);  // inside the star's near zone
+    fly(1);
+    EXPECT_EQ(GetPixel(g_saver.screen_dc, 101, 103), RGB(255, 0, 0));  // strong red: red, not yellow
+}
+
+TEST_F(FlightTest, SpeedColourBrightensWithSpeedUpToSeven) {
+    set_comet_colour(200, 100, 50);
+    struct Case {
+        double speed;
+        COLORREF colour;
+    } cases[] = {
+        {0, RGB(60, 30, 15)},      {2, RGB(100, 50, 25)},  {7, RGB(200, 100, 50)},
+        {100, RGB(200, 100, 50)}, {-5, RGB(0, 0, 0)},     {std::nan(""), RGB(200, 100, 50)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(speed_colour(c.speed), c.colour) << c.speed;
+    set_comet_colour(100, 149, 255);
+    EXPECT_EQ(near_highlight_colour(), RGB(255, 255, 0));
+    set_comet_colour(100, 150, 255);
+    EXPECT_EQ(near_highlight_colour(), RGB(255, 0, 0));
+}
+
+TEST_F(FlightTest, OnlyShowATrailStillRecordsThePath) {
+    struct Case {
+        int32_t only_trail;
+        bool screen_black;
+    } cases[] = {{1, true}, {0, false}};
+    for (const Case& c : cases) {
+        g_settings.trail = 0;
+        g_settings.only_show_a_trail = c.only_trail;
+        std::fill(screen.pixels.begin(), screen.pixels.end(), 0u);
+        place_stars({});
+        put_comet(400.5, 300.5, 8, 6);
+        step_animation();
+        EXPECT_EQ(screen_is_black(), c.screen_black) << "only a trail " << c.only_trail;
+        EXPECT_GT(g_comet.pixel_count, 100u);
+        EXPECT_EQ(recorded_pixels(), g_comet.pixel_count);
+        g_launch.hdcMetaOrbit = CreateEnhMetaFile(g_saver.screen_dc, nullptr);
+    }
+}
+
+// ---- The tick ----
+
+// A slow orbit around a heavy star that stays on the screen for many ticks.
+void circle_around_a_star() {
+    place_stars({{400, 300, 150}});
+    CometBlock start;
+    start.x0 = 400;
+    start.y0 = 250;
+    start.vx0 = std::sqrt(150.0 / 50);
+    place_comet(start);
+    reset_orbit_measures();
+    start_extremes_at_launch_pixel();
+    set_comet_colour(0, 255, 0);
+}
+
+TEST_F(FlightTest, TrailShedsParticlesOnlyWhenOn) {
+    for (int32_t trail : {0, 1}) {
+        g_settings.trail = trail;
+        circle_around_a_star();
+        step_animation();
+        EXPECT_EQ(g_particles.count > 0, trail == 1) << "trail " << trail;
+        remove_all_particles();
+    }
+}
+
+TEST_F(FlightTest, HeldCometStandsStillWhileItsParticlesDrift) {
+    circle_around_a_star();
+    AddCometParticle();
+    ASSERT_EQ(g_particles.count, 1);
+    g_saver.saver_state = Held;
+    const double x = g_comet.x, y = g_comet.y;
+    const double particle_x = g_particles.head->x;
+    for (int tick = 0; tick < 2; ++tick) step_animation();
+    EXPECT_EQ(g_comet.x, x);
+    EXPECT_EQ(g_comet.y, y);
+    EXPECT_EQ(g_comet.path_length, 0);
+    EXPECT_NE(g_particles.head->x, particle_x);
+    EXPECT_EQ(g_particles.head->age, 1);  // once in two ticks: every other particle per update
+}
+
+TEST_F(FlightTest, ATickIsSevenThousandSubStepsOfFlight) {
+    circle_around_a_star();
+    step_animation();
+    EXPECT_NEAR(g_comet.flight_time, kSubStepsPerTick * g_settings.step, 1e-9);
+}
+
+TEST_F(FlightTest, StartingTickDoesNothing) {
+    circle_around_a_star();
+    g_saver.saver_state = Starting;
+    step_animation();
+    EXPECT_EQ(g_comet.flight_time, 0);
+}
+
+// ---- Particles ----
+
+TEST(PolarAngleTest, CoversTheFullTurnFromTheXAxis) {
+    const double pi = 3.14159265358;
+    struct Case {
+        double x, y, angle;
+    } cases[] = {{1, 0, 0}, {0, 1, pi / 2}, {-1, 0, pi}, {0, -1, 3 * pi / 2}, {0, 0, 3 * pi / 2},
+                 {1, -1, 7 * pi / 4}, {-1, 1, 3 * pi / 4}};
+    for (const Case& c : cases) EXPECT_NEAR(polar_angle(c.x, c.y), c.angle, 1e-9) << c.x << ", " << c.y;
+}
+
+TEST_F(FlightTest, ParticlesAreShedBackwardsWithinTwentyDegrees) {
+    place_stars({});
+    put_comet(400, 300, 10, 0);
+    for (int i = 0; i < 50; ++i) AddCometParticle();
+    for (CometParticle* p = g_particles.head; p; p = p->next) {
+        EXPECT_NEAR(std::hypot(p->vx, p->vy), 1.6, 1e-9);
+        EXPECT_LT(p->vx, 0);
+        EXPECT_LE(std::fabs(std::atan(p->vy / p->vx)), 20 * 3.14159265358 / 180 + 1e-9);
+        EXPECT_EQ(p->colour, g_comet.colour);
+    }
+}
+
+TEST_F(FlightTest, ParticlesDrawnByXorLeaveTheScreenAsItWasWhenRemoved) {
+    g_settings.trail_points = 100;
+    g_settings.trail_fade_start = 70;
+    place_stars({});
+    put_comet(400, 300, 10, 0);
+    SetPixel(g_saver.screen_dc, 399, 300, RGB(9, 9, 9));
+    const std::vector<uint32_t> before = screen.pixels;
+    for (int i = 0; i < 6; ++i) AddCometParticle();
+    for (int32_t k = 0; k < 2000; k += 200) update_particles(k);
+    EXPECT_NE(screen.pixels, before);
+    remove_all_particles();
+    EXPECT_EQ(g_particles.head, nullptr);
+    EXPECT_EQ(screen.pixels, before);
+}
+
+TEST_F(FlightTest, AParticleNeverDrawnErasesNothing) {
+    g_saver.wide_screen = 1;
+    place_stars({});
+    put_comet(400, 300, 10, 0);
+    SetPixel(g_saver.screen_dc, 0, 0, RGB(1, 2, 3));
+    AddCometParticle();
+    g_particles.head->drawn_x = 0;  // where a stray erase would land
+    g_particles.head->drawn_y = 0;
+    remove_all_particles();
+    EXPECT_EQ(GetPixel(g_saver.screen_dc, 0, 0), RGB(1, 2, 3));
+}
+
+TEST_F(FlightTest, ParticlesUpdateAlternatelyAndDieOfAge) {
+    g_settings.trail_points = 4;
+    g_settings.trail_fade_start = 2;
+    place_stars({});
+    put_comet(400, 300, 10, 0);
+    for (int i = 0; i < 4; ++i) AddCometParticle();
+    std::vector<int32_t> ages;
+    update_particles(0);
+    for (CometParticle* p = g_particles.head; p; p = p->next) ages.push_back(p->age);
+    EXPECT_EQ(ages, (std::vector<int32_t>{0, 1, 0, 1}));  // parity starts at 0: the second of each pair
+    update_particles(200);
+    ages.clear();
+    for (CometParticle* p = g_particles.head; p; p = p->next) ages.push_back(p->age);
+    EXPECT_EQ(ages, (std::vector<int32_t>{1, 1, 1, 1}));
+    for (int32_t k = 400; k < 2000; k += 200) update_particles(k);
+    EXPECT_EQ(g_particles.count, 0);
+    EXPECT_TRUE(screen_is_black());
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+#include "saver/orbit.h"
+
+#include "flight_fixture.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "saver/last_launch.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The saver in a window of its own, as the host runs it.
+class OrbitTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        reset_flight_state();
+        fChildPreview = 0;
+        set_dword("Animation Speed", 0);  // no change-over animations
+    }
+    void TearDown() override {
+        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        reset_flight_state();
+        PlatformTest::TearDown();
+    }
+
+    void set_dword(const char* name, DWORD value) { reg_set_dword(kSettingsKey, name, value); }
+    void set_double(const char* name, double value) {
+        uint8_t bytes[8];
+        std::memcpy(bytes, &value, sizeof bytes);  // the test host is little-endian, as the file format
+        reg_set_binary(kSettingsKey, name, bytes, sizeof bytes);
+    }
+
+    // Creates the saver and lets it paint its first scene (first launch).
+    void start_saver() {
+        WindowDesc d;
+        d.proc = ScreenSaverProc;
+        d.mode = WindowMode::Windowed;
+        d.width = 800;
+        d.height = 600;
+        hwnd = CreateWindowFromDesc(d);
+        ASSERT_NE(hwnd, nullptr);
+        pump();
+    }
+
+    void pump() {
+        MSG m;
+        while (GetMessageUntil(&m, clock_monotonic_ms()) == 1) DispatchMessage(&m);
+    }
+
+    std::string last_launch_path() { return env->windir() + "/ZALAUNCH.DAT"; }
+
+    std::vector<StarRecord> stars() {
+        return std::vector<StarRecord>(g_constellation.stars, g_constellation.stars + g_constellation.count);
+    }
+
+    HWND hwnd = nullptr;
+};
+
+bool same_stars(const std::vector<StarRecord>& a, const std::vector<StarRecord>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].mass != b[i].mass) return false;
+    }
+    return true;
+}
+
+bool same_start(const CometBlock& a, const CometBlock& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.vx0 == b.vx0 && a.vy0 == b.vy0 && a.launch_star == b.launch_star;
+}
+
+// A launch file of 18 stars on a diagonal, launched from star 3.
+LastLaunch interrupted_launch() {
+    LastLaunch l;
+    for (int i = 0; i < 18; ++i) set_star(&l.block.stars[i], 100 + 30 * i, 80 + 20 * i, 100 + i);
+    l.block.star_count = 18;
+    l.block.comet_colour = 10 + 256.0 * 20 + 65536.0 * 255;
+    l.comet.x0 = 193.25;
+    l.comet.y0 = 143.5;
+    l.comet.vx0 = 4.125;
+    l.comet.vy0 = 3.75;
+    l.comet.launch_star = 3;
+    return l;
+}
+
+void write_launch_file(const std::string& path, const LastLaunch& launch, size_t size = kLastLaunchFileSize) {
+    uint8_t bytes[kLastLaunchFileSize];
+    encode_last_launch(launch, bytes);
+    ASSERT_TRUE(write_file(path, std::string(reinterpret_cast<char*>(bytes), size)));
+}
+
+// ---- The last launch file ----
+
+TEST_F(OrbitTest, LastLaunchFileHoldsTheTournamentOrbitInFlight) {
+    start_saver();
+    ASSERT_EQ(g_saver.saver_state, Flying);
+    std::string bytes = read_file(last_launch_path());
+    ASSERT_EQ(bytes.size(), kLastLaunchFileSize);
+    LastLaunch stored = decode_last_launch(reinterpret_cast<const uint8_t*>(bytes.data()));
+    EXPECT_TRUE(same_start(stored.comet, g_launch.comet_block));
+    EXPECT_EQ(stored.block.star_count, g_constellation.count);
+    EXPECT_EQ(stored.block.comet_colour, g_comet.red + 256.0 * g_comet.green + 65536.0 * g_comet.blue);
+    for (int i = 0; i < g_constellation.count; ++i) EXPECT_EQ(stored.block.stars[i].x, g_constellation.stars[i].x);
+
+    end_orbit(kEndEscaped);  // deleted at the end, written again by the next launch
+    bytes = read_file(last_launch_path());
+    ASSERT_EQ(bytes.size(), kLastLaunchFileSize);
+    stored = decode_last_launch(reinterpret_cast<const uint8_t*>(bytes.data()));
+    EXPECT_TRUE(same_start(stored.comet, g_launch.comet_block));
+}
+
+TEST_F(OrbitTest, NoLastLaunchFileOutsideTournamentMode) {
+    set_dword("Tournament Mode", 0);
+    start_saver();
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_FALSE(std::filesystem::exists(last_launch_path()));
+}
+
+TEST_F(OrbitTest, ResumeRestoresTheInterruptedOrbitAndCountsItOnce) {
+    const LastLaunch launch = interrupted_launch();
+    write_launch_file(last_launch_path(), launch);
+    start_saver();
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(g_saver.resumed, 1);
+    ASSERT_EQ(g_constellation.count, 18);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(g_constellation.stars[i].y, launch.block.stars[i].y);
+    EXPECT_TRUE(same_start(g_launch.comet_block, launch.comet));
+    EXPECT_EQ(g_saver.launch_star, 3);
+    EXPECT_EQ(g_comet.x, launch.comet.x0);
+    EXPECT_EQ(g_comet.vy, launch.comet.vy0);
+    EXPECT_EQ(g_comet.colour, RGB(10, 20, 255));
+    EXPECT_EQ(g_launch.quota_counter, 0);  // counted when it was first launched
+    EXPECT_TRUE(std::filesystem::exists(last_launch_path()));
+
+    end_orbit(3);  // a new constellation follows, of the configured size
+    EXPECT_EQ(g_saver.resumed, 0);
+    EXPECT_EQ(g_constellation.count, 20);
+    EXPECT_EQ(g_settings.number_of_stars, 20);
+    EXPECT_EQ(g_launch.quota_counter, 1);
+    EXPECT_EQ(g_saver.saver_state, Flying);
+}
+
+TEST_F(OrbitTest, UnusableLaunchFilesAreNotResumed) {
+    struct Case {
+        const char* what;
+        size_t size;
+        uint16_t star_count;
+        double x0;
+    } cases[] = {
+        {"short", 593, 18, 193.25},
+        {"too many stars", kLastLaunchFileSize, 36, 193.25},
+        {"start not a number", kLastLaunchFileSize, 18, std::nan("")},
+    };
+    for (const Case& c : cases) {
+        LastLaunch launch = interrupted_launch();
+        launch.block.star_count = c.star_count;
+        launch.comet.x0 = c.x0;
+        write_launch_file(last_launch_path(), launch, c.size);
+        start_saver();
+        EXPECT_EQ(g_saver.resumed, 0) << c.what;
+        EXPECT_EQ(g_constellation.count, 20) << c.what;
+        EXPECT_EQ(g_saver.saver_state, Flying) << c.what;
+        DestroyWindow(hwnd);
+        reset_flight_state();
+        std::filesystem::remove(last_launch_path());
+    }
+}
+
+// ---- Stop rules ----
+
+TEST_F(OrbitTest, StopOrbitsHoldsTheSaverOnceTheOrbitsLeftFallToIt) {
+    struct Case {
+        int32_t counter_before;
+        bool stops;
+    } cases[] = {{59899, true}, {59898, false}};
+    for (const Case& c : cases) {
+        set_dword("Stop Orbits", 100);
+        start_saver();
+        ASSERT_EQ(g_saver.saver_state, Flying);
+        g_launch.quota_counter = c.counter_before;
+        end_orbit(kEndEscaped);
+        DWORD stop = 7;
+        ASSERT_TRUE(reg_get_dword(kSettingsKey, "Stop Orbits", &stop));
+        if (c.stops) {
+            EXPECT_EQ(g_saver.saver_state, Held);
+            EXPECT_EQ(g_launch.stop_notice, "Stopped at 100 orbits left");
+            EXPECT_EQ(stop, 0u);
+            EXPECT_EQ(g_settings.stop_orbits, 0);
+        } else {
+            EXPECT_EQ(g_saver.saver_state, Flying);
+            EXPECT_EQ(stop, 100u);
+        }
+        DestroyWindow(hwnd);
+        reset_flight_state();
+    }
+}
+
+TEST_F(OrbitTest, AFullRepaintAfterAStopKeepsTheSaverHeld) {
+    set_dword("Stop Orbits", 100);
+    start_saver();
+    g_launch.quota_counter = 59899;
+    end_orbit(kEndEscaped);
+    ASSERT_EQ(g_saver.saver_state, Held);
+    InvalidateRect(hwnd, nullptr, 1);
+    pump();
+    EXPECT_EQ(g_saver.saver_state, Held);
+}
+
+TEST_F(OrbitTest, AnOrbitCrossingMidnightAtMonthEndFinishesAndTheNextStops) {
+    clock_set_local(2026, 12, 31, 23, 59, 0);
+    start_saver();
+    ASSERT_EQ(g_saver.saver_state, Flying);
+    clock_set_local(2027, 1, 1, 0, 0, 30);
+    step_animation();
+    if (g_saver.saver_state == Flying) end_orbit(kEndEscaped);
+    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(g_launch.stop_notice, "Stopped at the end of the month");
+}
+
+TEST_F(OrbitTest, AMissingDataDirectoryStopsTheAnimationForGood) {
+    std::string data = env->root() + "/shared";
+    std::filesystem::create_directories(data);
+    reg_set_string(kSettingsKey, "Data Directory", data);
+    start_saver();
+    std::filesystem::remove_all(data);
+    end_orbit(kEndEscaped);
+    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(g_saver.animation_timer, 0u);
+}
+
+// ---- Succession ----
+
+TEST_F(OrbitTest, OrbitsPerConstellationSetsWhenTheStarsChange) {
+    struct Case {
+        DWORD per_constellation;
+        int changes_in_six_orbits;
+    } cases[] = {{0, 0}, {1, 6}, {3, 2}};
+    for (const Case& c : cases) {
+        set_dword("Orbits Per Constellation", c.per_constellation);
+        start_saver();
+        int changes = 0;
+        for (int orbit = 0; orbit < 6; ++orbit) {
+            std::vector<StarRecord> before = stars();
+            end_orbit(kEndEscaped);
+            if (!same_stars(before, stars())) ++changes;
+        }
+        EXPECT_EQ(changes, c.changes_in_six_orbits) << "per constellation " << c.per_constellation;
+        DestroyWindow(hwnd);
+        reset_flight_state();
+    }
+}
+
+TEST_F(OrbitTest, AnEscapeRelaunchesFromAnotherNormalStarWhenThereIsOne) {
+    set_dword("Tournament Mode", 0);
+    start_saver();
+    struct Case {
+        const char* what;
+        std::initializer_list<TestStar> stars;
+        int32_t next;
+    } cases[] = {
+        {"a single star", {{400, 300, 150}}, 0},
+        {"the other is heavy", {{400, 300, 150}, {200, 200, 4000}}, 0},
+        {"only the third qualifies", {{400, 300, 150}, {200, 200, -150}, {600, 200, 120}}, 2},
+    };
+    for (const Case& c : cases) {
+        place_stars(c.stars);
+        g_saver.launch_star = 0;
+        end_orbit(kEndEscaped);
+        EXPECT_EQ(g_saver.launch_star, c.next) << c.what;
+        EXPECT_EQ(g_launch.comet_block.launch_star, c.next) << c.what;
+    }
+}
+
+TEST_F(OrbitTest, ACrashStartsTheNextOrbitFromTheStarHit) {
+    set_dword("Tournament Mode", 0);
+    start_saver();
+    place_stars({{400, 300, 150}, {200, 200, 120}, {600, 400, 4000}});
+    g_saver.launch_star = 0;
+    end_orbit(1);
+    EXPECT_EQ(g_saver.launch_star, 1);
+    end_orbit(2);  // heavy: never a launch star
+    EXPECT_NE(g_saver.launch_star, 2);
+}
+
+TEST_F(OrbitTest, OrbitPauseHoldsForItsSecondsThenGoesOn) {
+    struct Case {
+        double seconds;
+        bool pauses;
+    } cases[] = {{0.5, true}, {0, false}, {-1, false}};
+    for (const Case& c : cases) {
+        set_double("Orbit Pause Seconds", c.seconds);
+        start_saver();
+        const CometBlock first = g_launch.comet_block;
+        end_orbit(kEndEscaped);
+        if (c.pauses) {
+            EXPECT_EQ(g_saver.saver_state, Held);
+            EXPECT_TRUE(same_start(g_launch.comet_block, first));
+            clock_advance_ms(499);
+            pump();
+            EXPECT_EQ(g_saver.saver_state, Held);
+            clock_advance_ms(1);
+            pump();
+        }
+        EXPECT_EQ(g_saver.saver_state, Flying) << c.seconds;
+        EXPECT_FALSE(same_start(g_launch.comet_block, first)) << c.seconds;
+        DestroyWindow(hwnd);
+        reset_flight_state();
+    }
+}
+
+TEST_F(OrbitTest, RecordPauseAppliesOnlyWhenNothingHoldsTheSaverYet) {
+    start_saver();
+    begin_record_pause();
+    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_NE(g_saver.pause_timer, 0u);
+    clock_advance_ms(4000);  // "Record Pause Seconds" 4
+    pump();
+    EXPECT_EQ(g_saver.saver_state, Flying);
+
+    g_saver.saver_state = Held;  // held by the orbit pause, which applies alone
+    g_saver.pause_timer = 0;
+    begin_record_pause();
+    EXPECT_EQ(g_saver.pause_timer, 0u);
+}
+
+TEST_F(OrbitTest, AutoRateWaitsWhileFewerOrbitsAreLeftThanTheBudget) {
+    set_dword("AutoRate", 1);
+    start_saver();
+    // Monday 14 December, 10:00: 35434 orbits should still be left.
+    EXPECT_EQ(weekday_budget(), 35434);
+    g_launch.quota_counter = 30000;
+    const CometBlock before = g_launch.comet_block;
+    end_orbit(kEndEscaped);
+    EXPECT_EQ(g_saver.saver_state, Held);
+    clock_advance_ms(3000);
+    pump();
+    EXPECT_EQ(g_saver.saver_state, Held);  // tried again, still too fast
+    EXPECT_TRUE(same_start(g_launch.comet_block, before));
+    g_launch.extended = 1;
+    clock_advance_ms(3000);
+    pump();
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_FALSE(same_start(g_launch.comet_block, before));
+}
+
+TEST(WeekdayBudgetTest, SpreadsTheMonthsOrbitsOverItsWeekdays) {
+    struct Case {
+        int month, day, day_of_week, seconds;
+        int32_t budget;
+    } cases[] = {
+        {12, 31, 4, 86340, 1},     // the last minute of the month
+        {12, 1, 2, 43200, 58694},  // noon on the first
+        {12, 5, 6, 0, 52173},      // a Saturday counts its fraction too
+        {2, 28, 0, 0, 2999},       // February has 28 days
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(weekday_budget_at(c.month, c.day, c.day_of_week, c.seconds), c.budget)
+            << c.month << "/" << c.day;
+    }
+}
+
+// ---- Start states ----
+
+TEST_F(OrbitTest, RandomStartsLeaveTheStarDiagonallyInTheCometsColours) {
+    set_dword("Tournament Mode", 0);
+    start_saver();
+    place_stars({{400, 300, 150}});  // size class 2
+    const double d = 2 * 2 / 5.0 + 2.5, c = 2 / 5.0 + 3.5;
+    for (int i = 0; i < 40; ++i) {
+        Launch(0);
+        const CometBlock& s = g_launch.comet_block;
+        const double ox = s.x0 - 400, oy = s.y0 - 300;
+        EXPECT_GE(std::fabs(ox), d);
+        EXPECT_LT(std::fabs(ox), d + 2);
+        EXPECT_GE(std::fabs(oy), d);
+        EXPECT_LT(std::fabs(oy), d + 2);
+        EXPECT_GT(s.vx0 * ox, 0);  // moving away
+        EXPECT_GT(s.vy0 * oy, 0);
+        EXPECT_GE(std::fabs(s.vx0), c);
+        EXPECT_LT(std::fabs(s.vx0), c + 3);
+        const Comet& k = g_comet;
+        const bool one_full = k.red == 255 || k.green == 255 || k.blue == 255;
+        EXPECT_TRUE(one_full);
+        if (k.blue == 255 && k.red != 255 && k.green != 255) {
+            EXPECT_GE(k.red, 50);
+            EXPECT_GE(k.green, 50);
+        }
+        EXPECT_EQ(k.last_px, kNoPixel);
+        EXPECT_EQ(k.near_pass_count, -1);
+    }
+}
+
+TEST_F(OrbitTest, LaunchSearchFliesEveryCellAroundTheStartButTheCentre) {
+    set_dword("Tournament Mode", 0);
+    start_saver();
+    const CometBlock base = g_launch.comet_block;
+    start_launch_search(1, 0.01);
+    std::vector<std::pair<long, long>> cells;
+    while (g_launch.search_mode) {
+        Launch(base.launch_star);
+        const CometBlock& s = g_launch.comet_block;
+        EXPECT_EQ(s.x0, base.x0);
+        EXPECT_EQ(s.y0, base.y0);
+        cells.push_back({std::lround((s.vx0 - base.vx0) / 0.01), std::lround((s.vy0 - base.vy0) / 0.01)});
+        ASSERT_LE(cells.size(), 9u);
+    }
+    const std::vector<std::pair<long, long>> expected = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                         {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+    EXPECT_EQ(cells, expected);
+}
+
+TEST_F(OrbitTest, PreviewFliesItsSixStarsWithoutFiles) {
+    fChildPreview = 1;
+    reg_set_string(kSettingsKey, "Data Directory", env->root() + "/gone");
+    WindowDesc d;
+    d.proc = ScreenSaverProc;
+    d.mode = WindowMode::Windowed;
+    d.width = 152;
+    d.height = 112;
+    hwnd = CreateWindowFromDesc(d);
+    ASSERT_NE(hwnd, nullptr);
+    pump();
+    ASSERT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(g_constellation.count, 6);
+    for (int i = 0; i < 300 && g_run_summary.orbits < 2; ++i) step_animation();
+    EXPECT_GE(g_run_summary.orbits, 2);
+    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_FALSE(std::filesystem::exists(last_launch_path()));
+    fChildPreview = 0;
+}
+
+TEST_F(OrbitTest, AnEndedOrbitIsMeasuredAndCounted) {
+    set_dword("Tournament Mode", 0);
+    start_saver();
+    g_run_options.orbits_to_run = 0;
+    for (int i = 0; i < 300 && g_run_summary.orbits < 3; ++i) step_animation();
+    EXPECT_GE(g_run_summary.orbits, 3);
+    EXPECT_EQ(g_run_summary.orbits, g_run_summary.crashes + g_run_summary.escapes);
+}
+
+}  // namespace

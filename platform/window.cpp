@@ -371,6 +371,8 @@ void PostQuitMessage(int exit_code) { PostMessage(nullptr, WM_QUIT, static_cast<
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
     poll_backend();
+    // Animations that only peek between frames still reach the screen.
+    if (clock_monotonic_ms() - g_ws.last_present_ms >= kPresentInterval) present_dirty_windows();
     queue_due_timers();
     // Posted messages first, then paints, then timers.
     auto take = [&](std::deque<MSG>::iterator it) {

@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "records/log.h"
+#include "records/users.h"
 #include "saver/comet.h"
 #include "saver/constellation.h"
 #include "saver/last_launch.h"
@@ -258,19 +259,19 @@ void hold_for(double milliseconds) {
 
 // ---- Launch in tournament mode ----
 
+// Counts the launch in the user's record; a resumed orbit was counted when
+// it was first launched.
 void count_launch_against_quota() {
-    LaunchState& l = g_launch;
-    if (l.extended) return;
-    if (g_saver.saver_state != Starting) l.quota_counter += 1;  // a resumed orbit was counted before
-    const int32_t left = kMonthlyQuota - l.quota_counter;
-    if (g_settings.stop_orbits > 0 && left <= g_settings.stop_orbits) {
+    const bool reflight = g_saver.saver_state == Starting;
+    const QuotaStep step = quota_step_at_launch(reflight, g_settings.stop_orbits);
+    if (step.stop_orbits_reached) {
         char text[64];
-        std::snprintf(text, sizeof text, "Stopped at %ld orbits left", static_cast<long>(left));
+        std::snprintf(text, sizeof text, "Stopped at %ld orbits left", static_cast<long>(step.orbits_left));
         show_stop(text);
         g_settings.stop_orbits = 0;
         write_setting_dword("Stop Orbits", 0);
     }
-    if (l.quota_counter >= kMonthlyQuota) refresh_scoreboard();
+    if (g_user.quota_counter >= kMonthlyQuota) refresh_scoreboard();
 }
 
 void stop_at_month_end() {
@@ -280,12 +281,11 @@ void stop_at_month_end() {
 }
 
 void tournament_launch_steps() {
-    look_up_user_quota();
     count_launch_against_quota();
     stop_at_month_end();
     g_launch.weekday_budget = weekday_budget();
     read_announcements();
-    write_user_quota();
+    update_user_record();
     if (g_saver.saver_state != Starting) count_orbit_in_statistics();
     draw_standings();
 }
@@ -477,7 +477,7 @@ void next_orbit(int32_t star) {
     if (g_settings.trail) remove_all_particles();
     LaunchState& l = g_launch;
     l.weekday_budget = weekday_budget();
-    if (g_settings.auto_rate && !l.extended && kMonthlyQuota - l.quota_counter < l.weekday_budget) {
+    if (g_settings.auto_rate && !g_user.extended && kMonthlyQuota - g_user.quota_counter < l.weekday_budget) {
         s.launch_star = star;  // the pause timer tries again from here
         hold_for(kAutoRateWaitMs);
         return;

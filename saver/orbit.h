@@ -32,8 +32,6 @@ struct LaunchState {
     int32_t gx = 0, gy = 0;      // next cell
     CometBlock search_base;
 
-    int32_t quota_counter = 0;   // orbits flown by this user this month
-    int32_t extended = 0;        // no orbit limit
     int32_t weekday_budget = 0;
 
     HDC hdcMetaOrbit = nullptr;

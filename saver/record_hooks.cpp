@@ -1,19 +1,56 @@
-// Placeholders until the record files, the standings and the scoreboards
-// are in place: nothing is read, counted or shown, and an orbit is measured
-// without being judged.
+// The saver's calls into the record files. What has no record code behind
+// it yet (statistics, news, evaluation, the scoreboards) is a clearly named
+// call that does nothing: an orbit is measured without being judged.
 #include "saver/record_hooks.h"
 
+#include "records/data_paths.h"
+#include "records/record_area.h"
+#include "records/records_run.h"
+#include "records/standings.h"
+#include "saver/categories.h"
 #include "saver/measures.h"
+#include "saver/saver.h"
+#include "saver/settings.h"
 
-void load_category_records() {}
-void start_user_records() {}
+#include <cstring>
+
+namespace {
+
+void copy_name(char* field, size_t size, const std::string& name) {
+    std::strncpy(field, name.c_str(), size - 1);
+    field[size - 1] = '\0';
+}
+
+void read_world_records() {
+    ReadRecordData(run_paths().monthly_record);
+    for (int c = 0; c < kCategoryCount; ++c) {
+        const SlotReading slot = ReadSlot(c, false);
+        g_categories[c].world_record = slot.value;
+        copy_name(g_categories[c].world_record_holder, sizeof g_categories[c].world_record_holder, slot.holder);
+    }
+}
+
+void read_personal_bests() {
+    ReadRecordData(form_path('P', g_settings.initials));
+    for (int c = 0; c < kCategoryCount; ++c) g_categories[c].personal_best = ReadSlot(c, false).value;
+}
+
+}  // namespace
+
+void load_category_records() {
+    read_personal_bests();
+    read_world_records();
+}
+
+void start_user_records() {
+    records_start_of_run(g_settings.tournament_mode != 0 && g_saver.saver_state != Replaying);
+}
+
 void free_category_buffers() {}
 
-void look_up_user_quota() {}
-void write_user_quota() {}
 void count_orbit_in_statistics() {}
 void read_announcements() {}
-void draw_standings() {}
+void draw_standings() { compute_standings(); }
 void draw_dashboard() {}
 void refresh_scoreboard() {}
 

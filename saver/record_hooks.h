@@ -20,12 +20,6 @@ void free_category_buffers();
 
 // ---- Each launch in tournament mode ----
 
-// Looks the user up in the user table: sets g_launch.quota_counter and
-// g_launch.extended.
-void look_up_user_quota();
-// Writes g_launch.quota_counter back into the user's record (creating the
-// file or the record when missing).
-void write_user_quota();
 // Adds one orbit to the site's and the user's statistics.
 void count_orbit_in_statistics();
 // Reads what was appended to the month's news file into the ticker.

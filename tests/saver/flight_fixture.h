@@ -3,6 +3,8 @@
 // recording, a constellation placed by hand, and the saver state resettable.
 #pragma once
 
+#include "records/records_config.h"
+#include "records/records_run.h"
 #include "platform/gdi.h"
 #include "saver/comet.h"
 #include "saver/constellation.h"
@@ -30,6 +32,8 @@ inline void reset_flight_state() {
     reset_run_summary();
     g_run_options = RunOptions();
     g_ticker = Ticker();
+    reset_records_state();
+    reset_records_config();
 }
 
 struct TestStar {

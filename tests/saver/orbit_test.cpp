@@ -1,3 +1,5 @@
+#include "records/data_paths.h"
+#include "records/users.h"
 #include "saver/orbit.h"
 
 #include "flight_fixture.h"
@@ -32,6 +34,13 @@ protected:
     }
 
     void set_dword(const char* name, DWORD value) { reg_set_dword(kSettingsKey, name, value); }
+
+    // The user's record in the month's file, as earlier launches left it.
+    void set_quota(int32_t counter) {
+        g_user.quota_counter = counter;
+        g_user.quota_used_up = false;
+        ASSERT_TRUE(update_user_record());
+    }
     void set_double(const char* name, double value) {
         uint8_t bytes[8];
         std::memcpy(bytes, &value, sizeof bytes);  // the test host is little-endian, as the file format
@@ -136,14 +145,14 @@ TEST_F(OrbitTest, ResumeRestoresTheInterruptedOrbitAndCountsItOnce) {
     EXPECT_EQ(g_comet.x, launch.comet.x0);
     EXPECT_EQ(g_comet.vy, launch.comet.vy0);
     EXPECT_EQ(g_comet.colour, RGB(10, 20, 255));
-    EXPECT_EQ(g_launch.quota_counter, 0);  // counted when it was first launched
+    EXPECT_EQ(g_user.quota_counter, 0);  // counted when it was first launched
     EXPECT_TRUE(std::filesystem::exists(last_launch_path()));
 
     end_orbit(3);  // a new constellation follows, of the configured size
     EXPECT_EQ(g_saver.resumed, 0);
     EXPECT_EQ(g_constellation.count, 20);
     EXPECT_EQ(g_settings.number_of_stars, 20);
-    EXPECT_EQ(g_launch.quota_counter, 1);
+    EXPECT_EQ(g_user.quota_counter, 1);
     EXPECT_EQ(g_saver.saver_state, Flying);
 }
 
@@ -184,7 +193,7 @@ TEST_F(OrbitTest, StopOrbitsHoldsTheSaverOnceTheOrbitsLeftFallToIt) {
         set_dword("Stop Orbits", 100);
         start_saver();
         ASSERT_EQ(g_saver.saver_state, Flying);
-        g_launch.quota_counter = c.counter_before;
+        set_quota(c.counter_before);
         end_orbit(kEndEscaped);
         DWORD stop = 7;
         ASSERT_TRUE(reg_get_dword(kSettingsKey, "Stop Orbits", &stop));
@@ -198,6 +207,7 @@ TEST_F(OrbitTest, StopOrbitsHoldsTheSaverOnceTheOrbitsLeftFallToIt) {
             EXPECT_EQ(stop, 100u);
         }
         DestroyWindow(hwnd);
+        std::filesystem::remove(run_paths().monthly_record);
         reset_flight_state();
     }
 }
@@ -205,7 +215,7 @@ TEST_F(OrbitTest, StopOrbitsHoldsTheSaverOnceTheOrbitsLeftFallToIt) {
 TEST_F(OrbitTest, AFullRepaintAfterAStopKeepsTheSaverHeld) {
     set_dword("Stop Orbits", 100);
     start_saver();
-    g_launch.quota_counter = 59899;
+    set_quota(59899);
     end_orbit(kEndEscaped);
     ASSERT_EQ(g_saver.saver_state, Held);
     InvalidateRect(hwnd, nullptr, 1);
@@ -335,7 +345,7 @@ TEST_F(OrbitTest, AutoRateWaitsWhileFewerOrbitsAreLeftThanTheBudget) {
     start_saver();
     // Monday 14 December, 10:00: 35434 orbits should still be left.
     EXPECT_EQ(weekday_budget(), 35434);
-    g_launch.quota_counter = 30000;
+    set_quota(30000);
     const CometBlock before = g_launch.comet_block;
     end_orbit(kEndEscaped);
     EXPECT_EQ(g_saver.saver_state, Held);
@@ -343,7 +353,7 @@ TEST_F(OrbitTest, AutoRateWaitsWhileFewerOrbitsAreLeftThanTheBudget) {
     pump();
     EXPECT_EQ(g_saver.saver_state, Held);  // tried again, still too fast
     EXPECT_TRUE(same_start(g_launch.comet_block, before));
-    g_launch.extended = 1;
+    g_user.extended = true;  // the organiser's extension, as the last launch read it
     clock_advance_ms(3000);
     pump();
     EXPECT_EQ(g_saver.saver_state, Flying);
@@ -443,6 +453,21 @@ TEST_F(OrbitTest, AnEndedOrbitIsMeasuredAndCounted) {
     for (int i = 0; i < 300 && g_run_summary.orbits < 3; ++i) step_animation();
     EXPECT_GE(g_run_summary.orbits, 3);
     EXPECT_EQ(g_run_summary.orbits, g_run_summary.crashes + g_run_summary.escapes);
+}
+
+}  // namespace
+
+namespace {
+
+// Every launch in tournament mode is counted in the user's record of the
+// month's file, the first one of a run included.
+TEST_F(OrbitTest, EachTournamentLaunchCountsInTheUsersRecord) {
+    start_saver();
+    end_orbit(kEndEscaped);
+    end_orbit(kEndEscaped);
+    reset_user_state();
+    read_user_record(false);
+    EXPECT_EQ(g_user.quota_counter, 3);
 }
 
 }  // namespace

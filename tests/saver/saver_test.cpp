@@ -4,7 +4,11 @@
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "records/log.h"
+#include "records/formats.h"
 #include "records/record_area.h"
+#include "records/records_config.h"
+#include "records/records_run.h"
+#include "saver/categories.h"
 #include "saver/saver.h"
 #include "saver/scene.h"
 #include "saver/scoreboard.h"
@@ -18,6 +22,8 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         reset_saver();
+        reset_records_state();
+        reset_records_config();
         register_saver_bitmaps();
         g_ticker = Ticker();
         fChildPreview = 0;
@@ -164,6 +170,29 @@ TEST_F(SaverTest, ReplayRequestStartsReplayingAndSuspendsThePassword) {
     DestroyWindow(hwnd);
     ASSERT_TRUE(reg_get_dword("Control Panel\\Desktop", "ScreenSaveUsePassword", &use));
     EXPECT_EQ(use, 1u);
+}
+
+RecordSlot slot_held_by(const std::string& holder, uint32_t value) {
+    RecordSlot slot;
+    slot.key = 0x37;
+    store_scrambled(slot.holder.data(), slot.holder.size(), holder, slot.key);
+    slot.value = value;
+    return slot;
+}
+
+TEST_F(SaverTest, StartReadsTheMonthsWorldRecordsAndPersonalBests) {
+    reg_set_string(kSettingsKey, "Initials", "PT");
+    ASSERT_TRUE(store_record_slot(env->windir() + "/ZAWR2612.DAT", 5, slot_held_by("Kim", 777)));
+    ASSERT_TRUE(store_record_slot(env->windir() + "/PTPB2612.DAT", 5, slot_held_by("Pat", 300)));
+    HWND hwnd = create_saver();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_STREQ(g_categories[5].name, "Loopiest Orbit");
+    EXPECT_EQ(g_categories[5].world_record, 777u);
+    EXPECT_STREQ(g_categories[5].world_record_holder, "Kim");
+    EXPECT_EQ(g_categories[5].personal_best, 300u);
+    EXPECT_EQ(g_categories[0].world_record, 1u);   // an empty slot
+    EXPECT_EQ(g_categories[18].world_record, 0u);  // an empty "Luckiest Orbit" slot
+    DestroyWindow(hwnd);
 }
 
 TEST(LogTest, EntriesCarryTheLocalTimeWithoutLeadingZeroHour) {

@@ -129,6 +129,18 @@ void blacken_whole_screen() {
     FillRect(s.screen_dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+// Says in one line why the saver cannot start (it may be run by a daemon
+// that logs what we print).
+bool data_directory_usable() {
+    std::string error;
+    if (windows_directory(&error).empty()) std::fprintf(stderr, "zarvi32: %s\n", error.c_str());
+    if (directory_exists(g_settings.data_directory)) return true;
+    if (!g_settings.data_directory.empty()) {
+        std::fprintf(stderr, "zarvi32: the data directory %s does not exist\n", g_settings.data_directory.c_str());
+    }
+    return false;
+}
+
 // The record code keeps its own copy of what it needs of the settings.
 void share_settings_with_records() {
     g_records_config.data_directory = g_settings.data_directory;
@@ -147,10 +159,7 @@ LRESULT on_create(HWND hwnd) {
     share_settings_with_records();
     fill_category_names();
     s.stat_name = "STAT" + g_settings.initials;
-    if (!s.preview && !directory_exists(g_settings.data_directory)) {
-        std::fprintf(stderr, "zarvi32: the data directory %s does not exist\n", g_settings.data_directory.c_str());
-        return -1;
-    }
+    if (!s.preview && !data_directory_usable()) return -1;
     if (!s.preview) {
         write_setting_dword("Zarvi Running", 1);
         s.last_launch_path = path_join(windows_directory(), "ZALAUNCH.DAT");

@@ -30,7 +30,6 @@ constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // Random draws for a star before taking the first that qualifies.
 constexpr int kStarDraws = 10000;
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr UINT kLongestPauseMs = 0x7FFFFFFF;
 
 const char* const kPathCloseFailure = "Launch: Couldn't create hmfOrbit: Error %lu\n";
@@ -203,6 +202,7 @@ void restart_path_recording() {
 bool path_style_recorded() { return g_settings.fuzzy_orbits || g_settings.tube_orbits; }
 
 void restart_style_recording() {
+    forget_tube_centre_line();
     if (path_style_recorded()) {
         restart_recording(&g_launch.hdcMetaFuzzyOrbit, &g_launch.hmfFuzzyOrbit, kStyleCloseFailure,
                           kStyleCreateFailure);
@@ -215,9 +215,7 @@ void restart_style_recording() {
 // The finished path goes by playing it back in black. The tube style keeps
 // its thin centre line until the next constellation.
 void erase_finished_path() {
-    HDC screen = g_saver.screen_dc;
-    if (g_launch.hmfOrbit && !g_settings.tube_orbits) PlayEnhMetaFileRecoloured(screen, g_launch.hmfOrbit, kBlack);
-    if (g_launch.hmfFuzzyOrbit) PlayEnhMetaFileRecoloured(screen, g_launch.hmfFuzzyOrbit, kBlack);
+    erase_path_recordings(g_launch.hmfOrbit, g_launch.hmfFuzzyOrbit);
     delete_metafile(&g_launch.hmfOrbit);
     delete_metafile(&g_launch.hmfFuzzyOrbit);
 }

@@ -1,14 +1,6 @@
-// Placeholders: the ring, the marker, the path styles and the replay fill
-// these in; until then the flight draws its plain path only.
+// Placeholders: the replay fills these in; until then a replay flies
+// nothing and draws nothing of its own.
 #include "saver/overlays.h"
-
-void step_ring(HDC) {}
-void stop_ring(HDC) {}
-void update_marker(int32_t, int32_t) {}
-void erase_marker() {}
-void forget_marker() {}
-
-void draw_path_style(const PathPixel&) {}
 
 uint32_t paint_instant_replay() { return 0; }
 void plot_replay_pixel(const PathPixel&) {}

@@ -5,38 +5,11 @@
 #pragma once
 
 #include "platform/types.h"
+#include "saver/marker.h"
+#include "saver/path_style.h"
+#include "saver/ring.h"
 
 #include <cstdint>
-
-// ---- Record ring and off-screen marker ----
-
-// Advances the ring around a scoreboard gauge (every 1750 sub-steps).
-void step_ring(HDC hdc);
-// Erases the ring and stops it (end of an orbit).
-void stop_ring(HDC hdc);
-// Shows on the screen edge where a comet outside the screen is, or takes
-// the marker away once it is back on the screen.
-void update_marker(int32_t px, int32_t py);
-// Erases the marker (end of an orbit).
-void erase_marker();
-// A new orbit: no marker is on the screen.
-void forget_marker();
-
-// ---- Path styles ----
-
-// A path pixel as the flight plotted it.
-struct PathPixel {
-    int32_t x = 0, y = 0;
-    double speed = 0;
-    double ax = 0, ay = 0;     // the stars' pull at this sub-step
-    COLORREF colour = 0;       // the colour the centre point was drawn in
-    bool highlighted = false;  // a pass near a star
-    bool outside_area = false; // beyond the play area (on a wide screen)
-};
-
-// The fuzzy or tube points around a pixel of the orbit in flight, drawn on
-// the screen and recorded in black into the style recording.
-void draw_path_style(const PathPixel& pixel);
 
 // ---- Replay ----
 

@@ -17,6 +17,7 @@
 #include "saver/orbit.h"
 #include "saver/record_hooks.h"
 #include "saver/replay.h"
+#include "saver/ring.h"
 #include "saver/scene.h"
 #include "saver/scoreboard.h"
 #include "saver/settings.h"
@@ -252,6 +253,7 @@ void on_erase_background(HWND hwnd) {
         blacken_whole_screen();
         draw_play_area_frame();
     }
+    forget_drawn_ring();
     make_crossing_map();
     paint_new_constellation();
     EndPaint(hwnd, &ps);

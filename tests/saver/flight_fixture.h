@@ -4,6 +4,9 @@
 #pragma once
 
 #include "records/records_config.h"
+#include "saver/marker.h"
+#include "saver/path_style.h"
+#include "saver/ring.h"
 #include "records/records_run.h"
 #include "platform/gdi.h"
 #include "saver/comet.h"
@@ -34,6 +37,9 @@ inline void reset_flight_state() {
     g_ticker = Ticker();
     reset_records_state();
     reset_records_config();
+    reset_marker();
+    reset_ring();
+    reset_path_style();
 }
 
 struct TestStar {

@@ -330,6 +330,9 @@ int run_screen_saver(int argc, char** argv, const SaverProgram& program) {
     install_signal_handlers();
     g_host.window = CreateWindowFromDesc(window_desc_for(cmd, program));
     if (!g_host.window) {
+        if (!window_creation_error().empty()) {
+            std::fprintf(stderr, "%s: %s\n", program.name, window_creation_error().c_str());
+        }
         set_backend(nullptr);
         return 1;
     }
@@ -345,6 +348,10 @@ LRESULT DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        // The arrows steer the saver; every other key ends it.
+        if (wp == VK_LEFT || wp == VK_RIGHT) return 0;
+        if (g_host.ends_on_input) PostMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

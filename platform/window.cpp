@@ -44,6 +44,7 @@ struct WindowSystem {
     std::vector<Timer> timers;
     std::unique_ptr<Backend> backend;
     int64_t last_present_ms = -1000000;
+    std::string last_error;  // why the backend could not open the last window
 };
 
 WindowSystem g_ws;
@@ -188,7 +189,6 @@ void backend_window_resized(HWND hwnd, int width, int height) {
 
 void backend_window_closed(HWND hwnd) {
     if (!is_live(hwnd)) return;
-    hwnd->opened_by_backend = false;  // nothing left to present to
     PostMessage(hwnd, WM_CLOSE, 0, 0);
 }
 
@@ -231,8 +231,8 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
     w->user_data = desc.user_data;
     if (desc.parent == nullptr) {
         if (g_ws.backend) {
-            std::string error;
-            if (!g_ws.backend->open_window(w, desc, &w->width, &w->height, &error)) return nullptr;
+            g_ws.last_error.clear();
+            if (!g_ws.backend->open_window(w, desc, &w->width, &w->height, &g_ws.last_error)) return nullptr;
             w->opened_by_backend = true;
         }
         w->surface = std::make_unique<Surface>(w->width, w->height, 0);
@@ -250,6 +250,8 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
     InvalidateRect(w, nullptr, 1);
     return w;
 }
+
+const std::string& window_creation_error() { return g_ws.last_error; }
 
 BOOL DestroyWindow(HWND hwnd) {
     if (!is_live(hwnd)) return 0;

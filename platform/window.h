@@ -121,6 +121,9 @@ struct WindowDesc {
 // returns -1 from WM_CREATE makes creation fail (nullptr). A top-level window
 // gets a surface from the backend and a full WM_ERASEBKGND queued.
 HWND CreateWindowFromDesc(const WindowDesc& desc);
+// Why the backend could not give the last window a place on the screen
+// (empty when it was the window procedure that refused).
+const std::string& window_creation_error();
 // Sends WM_DESTROY, kills the window's timers, frees its surface. Destroying
 // the last top-level window does not quit the loop; PostQuitMessage does.
 BOOL DestroyWindow(HWND hwnd);

@@ -1,8 +1,11 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,10 +21,38 @@ SDL_AudioSpec desired_spec() {
     return spec;
 }
 
+bool driver_can_work_here(const char* name) {
+    if (std::strcmp(name, "disk") == 0 || std::strcmp(name, "dummy") == 0) return false;
+    // sndio's default device on Linux goes through ALSA too.
+    if (std::strcmp(name, "alsa") == 0 || std::strcmp(name, "sndio") == 0) return access("/dev/snd", F_OK) == 0;
+    if (std::strcmp(name, "dsp") == 0) return access("/dev/dsp", F_OK) == 0;
+    return true;
+}
+
+// SDL tries ALSA even where there is no sound card, and libasound then
+// prints a page of errors. Unless the user chose (SDL_AUDIODRIVER wins over
+// this hint), only drivers that can work here are tried.
+std::string drivers_to_try() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const char* name = SDL_GetAudioDriver(i);
+        if (!driver_can_work_here(name)) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
 // Audio gets its own subsystem start: a failing audio driver must never take
 // video down with it. A machine with no sound card is normal for a saver, so
 // this is said once.
 bool open_device(SdlAudio* audio) {
+    const std::string drivers = drivers_to_try();
+    if (drivers.empty()) {
+        std::fprintf(stderr, "no audio device; sounds are silent\n");
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "no audio (%s); sounds are silent\n", SDL_GetError());
         return false;

@@ -28,7 +28,7 @@ struct SdlWindow {
     unsigned long foreign_window = 0;
     Presenter presenter;
     PresentPacer pacer;
-    bool gone = false;  // the foreign window was destroyed under us
+    bool gone = false;  // its X window, or the X server, went away under us
 };
 
 void sleep_interruptibly(int ms) { poll(nullptr, 0, ms); }
@@ -72,7 +72,7 @@ private:
     int wait_budget_ms(int64_t deadline_ms);
     bool events_waiting();
     void wait_for_events(int timeout_ms);
-    void apply_cursor_visibility();
+    void apply_cursor_visibility(const SdlWindow* w);
 
     std::vector<std::unique_ptr<SdlWindow>> windows_;
     std::vector<InputMessage> input_;
@@ -102,10 +102,11 @@ bool SdlBackend::open_window(HWND hwnd, const WindowDesc& desc, int* width, int*
         SDL_DestroyWindow(window);
         return false;
     }
+    x11_survive_connection_loss(window);
     SDL_GetWindowSize(window, width, height);
     if (desc.mode == WindowMode::FullScreen) SDL_RaiseWindow(window);
+    apply_cursor_visibility(w.get());
     windows_.push_back(std::move(w));
-    apply_cursor_visibility();
     return true;
 }
 
@@ -116,11 +117,17 @@ void SdlBackend::close_window(HWND hwnd) {
     windows_.erase(it);
 }
 
-// SDL leaves a foreign X window alone: it is the host's to destroy.
+// SDL leaves a foreign X window alone: it is the host's to destroy. Without
+// an X server the handles are only forgotten.
 void SdlBackend::destroy(SdlWindow* w) {
-    presenter_close(&w->presenter);
-    if (w->window) SDL_DestroyWindow(w->window);
+    if (x11_connection_lost()) {
+        w->presenter = Presenter();
+    } else {
+        presenter_close(&w->presenter);
+        if (w->window) SDL_DestroyWindow(w->window);
+    }
     w->window = nullptr;
+    w->pacer = PresentPacer();  // no frame is held back for a window that is gone
 }
 
 SdlWindow* SdlBackend::find(HWND hwnd) {
@@ -173,11 +180,12 @@ void SdlBackend::clip_cursor(const RECT* rect) {
 
 void SdlBackend::show_cursor(bool show) {
     cursor_shown_ = show;
-    apply_cursor_visibility();
+    apply_cursor_visibility(own_main_window());
 }
 
-void SdlBackend::apply_cursor_visibility() {
-    if (own_main_window()) SDL_ShowCursor(cursor_shown_ ? SDL_ENABLE : SDL_DISABLE);
+// The cursor over a foreign window is the daemon's.
+void SdlBackend::apply_cursor_visibility(const SdlWindow* w) {
+    if (w && !w->embedded) SDL_ShowCursor(cursor_shown_ ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // ---- presenting ------------------------------------------------------------
@@ -214,7 +222,8 @@ void SdlBackend::show_due_frames() {
 void SdlBackend::poll() {
     if (!sdl_video_started()) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (!x11_connection_lost() && SDL_PollEvent(&event)) handle(event);
+    if (x11_connection_lost()) return report_gone(all_windows());
     report_gone(vanished_foreign_windows());
     show_due_frames();
 }
@@ -259,8 +268,9 @@ void SdlBackend::report_closed(const std::vector<HWND>& hwnds) {
         if (find(hwnd)) backend_window_closed(hwnd);
 }
 
-// A foreign window that is gone is reported once, and SDL lets go of it at
-// once: every further request on it would fail.
+// A window that is gone (its foreign X window, or the whole X server) is
+// reported once, and SDL lets go of it at once: every further request on it
+// would fail.
 void SdlBackend::report_gone(const std::vector<HWND>& hwnds) {
     for (HWND hwnd : hwnds) {
         SdlWindow* w = find(hwnd);
@@ -313,7 +323,7 @@ int SdlBackend::wait_budget_ms(int64_t deadline_ms) {
 }
 
 bool SdlBackend::events_waiting() {
-    if (!sdl_video_started()) return false;
+    if (!sdl_video_started() || x11_connection_lost()) return false;
     SDL_PumpEvents();
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
@@ -321,7 +331,7 @@ bool SdlBackend::events_waiting() {
 // SDL's own wait on X11 restarts itself after a signal, which would keep a
 // SIGTERM waiting; the X connection is waited on directly instead.
 void SdlBackend::wait_for_events(int timeout_ms) {
-    if (!sdl_video_started()) return sleep_interruptibly(timeout_ms);
+    if (!sdl_video_started() || x11_connection_lost()) return sleep_interruptibly(timeout_ms);
     SDL_Window* any = any_sdl_window();
     if (any && x11_wait_for_input(any, timeout_ms)) return;
     SDL_WaitEventTimeout(nullptr, timeout_ms);

@@ -34,6 +34,9 @@ void sdl_set_hints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The software renderer is chosen where GL does not fit (foreign windows);
+    // without this SDL would still route its window framebuffer through GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 bool sdl_video_start(std::string* error) {
@@ -52,14 +55,16 @@ bool sdl_video_start(std::string* error) {
         *error = "cannot open the display: no video driver could reach it";
         return false;
     }
-    if (sdl_video_is_x11()) x11_install_error_handler();
+    if (sdl_video_is_x11()) x11_install_error_handlers();
     video.started = true;
     return true;
 }
 
+// Without its X server SDL cannot shut down (it would wait forever for its
+// windows to unmap); the process is about to end anyway.
 void sdl_video_stop() {
     if (!video.started) return;
-    SDL_Quit();
+    if (!x11_connection_lost()) SDL_Quit();
     video.started = false;
 }
 

@@ -5,10 +5,29 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// SDL's GL renderer remakes a window made without GL: a new X window, mapped
+// a second time. Own windows are made for GL from the start, unless another
+// renderer was asked for.
+bool own_windows_use_gl() {
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+    return !chosen || !*chosen || std::strcmp(chosen, "opengl") == 0;
+}
+
+SDL_Window* create_own(const WindowDesc& desc, int x, int y, int width, int height, Uint32 flags) {
+    const char* title = desc.title.c_str();
+    if (own_windows_use_gl()) {
+        if (SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL))
+            return window;
+    }
+    return SDL_CreateWindow(title, x, y, width, height, flags);
+}
 
 SDL_Window* create_full_screen(const WindowDesc& desc, std::string* error) {
     SDL_Rect bounds;
@@ -19,7 +38,7 @@ SDL_Window* create_full_screen(const WindowDesc& desc, std::string* error) {
     // Made at the display's size too: without a window manager the
     // full-screen flag alone can leave a small window.
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    SDL_Window* window = create_own(desc, bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!window) *error = sdl_error("cannot open a full-screen window");
     return window;
 }
@@ -28,7 +47,7 @@ SDL_Window* create_windowed(const WindowDesc& desc, std::string* error) {
     const bool placed = desc.x != 0 || desc.y != 0;
     const int x = placed ? desc.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = placed ? desc.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), x, y, desc.width, desc.height, 0);
+    SDL_Window* window = create_own(desc, x, y, desc.width, desc.height, 0);
     if (!window) *error = sdl_error("cannot open a window");
     return window;
 }

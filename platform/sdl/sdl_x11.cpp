@@ -11,6 +11,7 @@ namespace {
 struct X11ErrorState {
     bool window_error = false;
     bool reported_other = false;
+    bool connection_lost = false;
 };
 X11ErrorState x11_errors;
 
@@ -27,6 +28,15 @@ int note_x_error(Display*, XErrorEvent* error) {
     return 0;
 }
 
+int note_connection_loss(Display*) {
+    if (!x11_errors.connection_lost) std::fprintf(stderr, "lost the connection to the X server\n");
+    x11_errors.connection_lost = true;
+    return 0;
+}
+
+// Returning from here tells Xlib not to exit.
+void stay_alive(Display*, void*) {}
+
 Display* display_of(SDL_Window* window, Window* xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -42,7 +52,16 @@ bool exists_on(Display* display, Window xwindow) {
 
 }  // namespace
 
-void x11_install_error_handler() { XSetErrorHandler(note_x_error); }
+void x11_install_error_handlers() {
+    XSetErrorHandler(note_x_error);
+    XSetIOErrorHandler(note_connection_loss);
+}
+
+void x11_survive_connection_loss(SDL_Window* window) {
+    if (Display* display = display_of(window, nullptr)) XSetIOErrorExitHandler(display, stay_alive, nullptr);
+}
+
+bool x11_connection_lost() { return x11_errors.connection_lost; }
 
 bool x11_take_window_error() {
     const bool seen = x11_errors.window_error;

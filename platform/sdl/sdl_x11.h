@@ -6,11 +6,19 @@
 
 #include <SDL.h>
 
-// Replaces Xlib's exit-on-error handler: errors about a window or drawable
-// that no longer exists are noted instead. Call after SDL's video started.
-void x11_install_error_handler();
+// Replaces Xlib's exit-on-error handlers: errors about a window or drawable
+// that no longer exists are noted instead, and so is the loss of the
+// connection. Call after SDL's video started.
+void x11_install_error_handlers();
 // True when such an error has come in since the last call.
 bool x11_take_window_error();
+// Keeps Xlib from exiting the process when the connection of an SDL
+// window's display breaks (the X server went away): the layer ends the run
+// through its close path instead.
+void x11_survive_connection_loss(SDL_Window* window);
+// Whether the connection broke. Nothing may then call SDL's video: on a dead
+// connection some of its calls wait forever.
+bool x11_connection_lost();
 
 // Whether an X window exists; asks the server (opens its own connection, so
 // it works before SDL has a window on the display).

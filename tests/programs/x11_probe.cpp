@@ -2,8 +2,10 @@
 //   x11_probe host-window WxH   make and map a plain window, print its id, then
 //                               obey "resize W H" and "destroy" lines on stdin
 //   x11_probe find TITLE        print the id of the top-level window so named
-//   x11_probe check XID         verify the smoke pattern in the window
+//   x11_probe check XID [WxH]   verify the smoke pattern in the window (and
+//                               its size)
 //   x11_probe exists XID        exit 0 when the window exists
+//   x11_probe ping              exit 0 when the display answers
 #include "smoke_pattern.h"
 
 #include <X11/Xlib.h>
@@ -114,7 +116,7 @@ bool block_is(XImage* image, const Visual* visual, const PatternRect& b, Colour 
     return true;
 }
 
-int check(const char* xid_text) {
+int check(const char* xid_text, const char* expected_size) {
     Display* d = open_display();
     const Window win = parse_xid(xid_text);
     XWindowAttributes a;
@@ -132,9 +134,12 @@ int check(const char* xid_text) {
     const bool gap = classify(image, a.visual, a.width / 2, 10) == Colour::Black;
     XDestroyImage(image);
     XCloseDisplay(d);
-    std::printf("%s %dx%d (red %d, green %d, black %d)\n", red && green && gap ? "pattern" : "no pattern",
-                a.width, a.height, red, green, gap);
-    return red && green && gap ? 0 : 1;
+    char size[32];
+    std::snprintf(size, sizeof size, "%dx%d", a.width, a.height);
+    const bool size_ok = !expected_size || std::strcmp(size, expected_size) == 0;
+    const bool ok = red && green && gap && size_ok;
+    std::printf("%s %s (red %d, green %d, black %d)\n", ok ? "pattern" : "no pattern", size, red, green, gap);
+    return ok ? 0 : 1;
 }
 
 int exists(const char* xid_text) {
@@ -145,13 +150,19 @@ int exists(const char* xid_text) {
     return found ? 0 : 1;
 }
 
+int ping() {
+    XCloseDisplay(open_display());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "host-window") == 0) return host_window(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "find") == 0) return find(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "check") == 0) return check(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "exists") == 0) return exists(argv[2]);
-    std::fprintf(stderr, "usage: x11_probe host-window WxH | find TITLE | check XID | exists XID\n");
+    if (argc == 2 && std::strcmp(argv[1], "ping") == 0) return ping();
+    std::fprintf(stderr, "usage: x11_probe host-window WxH | find TITLE | check XID [WxH] | exists XID | ping\n");
     return 2;
 }

@@ -142,3 +142,14 @@ void remove_all_particles() {
         SetViewportOrgEx(g_saver.screen_dc, origin.x, origin.y, nullptr);
     }
 }
+
+void forget_particles() {
+    CometParticle* node = g_particles.head;
+    while (node) {
+        CometParticle* next = node->next;
+        delete node;
+        node = next;
+    }
+    g_particles.head = nullptr;
+    g_particles.count = 0;
+}

@@ -34,6 +34,8 @@ void update_particles(int32_t k);
 CometParticle* remove_particle(CometParticle* node);
 // Erases and frees the whole tail.
 void remove_all_particles();
+// Frees the tail without erasing it: a full repaint has wiped it already.
+void forget_particles();
 
 // The polar angle of (x, y) in [0, 2 pi).
 double polar_angle(double x, double y);

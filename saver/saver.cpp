@@ -14,8 +14,10 @@
 #include "records/record_area.h"
 #include "records/records_config.h"
 #include "saver/categories.h"
+#include "saver/marker.h"
 #include "saver/orbit.h"
 #include "saver/record_hooks.h"
+#include "saver/particles.h"
 #include "saver/replay.h"
 #include "saver/ring.h"
 #include "saver/scene.h"
@@ -253,7 +255,11 @@ void on_erase_background(HWND hwnd) {
         blacken_whole_screen();
         draw_play_area_frame();
     }
+    // The overlays on the old picture went with it; erasing them now would
+    // leave their ghosts on the new one.
     forget_drawn_ring();
+    forget_marker();
+    forget_particles();
     make_crossing_map();
     paint_new_constellation();
     EndPaint(hwnd, &ps);

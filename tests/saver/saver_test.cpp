@@ -9,6 +9,7 @@
 #include "records/records_config.h"
 #include "records/records_run.h"
 #include "saver/categories.h"
+#include "saver/particles.h"
 #include "saver/saver.h"
 #include "saver/scene.h"
 #include "saver/scoreboard.h"
@@ -155,6 +156,23 @@ TEST_F(SaverTest, PartialRepaintOnlyBlackensTheDamage) {
     EXPECT_EQ(GetPixel(dc, 10, 50), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(dc, 19, 50), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(dc, 20, 50), RGB(255, 255, 255));
+    DestroyWindow(hwnd);
+}
+
+// A full repaint wipes the comet's tail with the rest of the picture; the
+// next erase of the tail must not XOR it back onto the new one.
+TEST_F(SaverTest, FullRepaintForgetsTheOverlaysOfTheOldPicture) {
+    reg_set_dword(kSettingsKey, "Tournament Mode", 0);
+    HWND hwnd = create_saver();
+    pump();
+    for (int i = 0; i < 20 && g_particles.head == nullptr; ++i) {
+        clock_advance_ms(10);
+        pump();
+    }
+    ASSERT_NE(g_particles.head, nullptr);
+    InvalidateRect(hwnd, nullptr, 1);
+    SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
+    EXPECT_EQ(g_particles.head, nullptr);
     DestroyWindow(hwnd);
 }
 

@@ -113,7 +113,9 @@ bool shared_delete(const std::string& path, SharedError* error = nullptr);
 // Whether something exists under path.
 bool shared_file_exists(const std::string& path);
 
-// Creates or opens path (write, others may read) and appends size zero bytes.
+// Creates path as a new file (write, others may read) of size zero bytes.
+// A file that is there already is left as it is and counts as success: the
+// one another program made first is the one everybody uses.
 bool shared_create_zero_filled(const std::string& path, int64_t size);
 
 // Whether two of our compatibility rules allow a second open: the existing

@@ -150,9 +150,11 @@ uint32_t holding_time_of(const HoldingTable& table, const std::string& name, int
     return i < 0 ? 0 : entry_holding_time(table.entries[i], at);
 }
 
-HoldingTable rebuild_holding_table(const std::string& standings_history_path) {
+HoldingTable rebuild_holding_table(const std::string& standings_history_path,
+                                   bool* history_unreadable) {
     HoldingTable table;
     StandingsHistory history = read_standings_history(standings_history_path);
+    if (history_unreadable) *history_unreadable = history.unreadable;
     for (const StandingsHistoryEntry& change : history.entries) {
         if (change.name.empty()) continue;
         int i = find_holding_entry(table, change.name);
@@ -223,7 +225,14 @@ TableSource load_holding_table(const std::string& table_path,
             return TableSource::Unreadable;
         }
     }
-    *table = rebuild_holding_table(standings_history_path);
+    bool history_unreadable = false;
+    *table = rebuild_holding_table(standings_history_path, &history_unreadable);
+    // A table written now from a history we could not read would hide the
+    // month's holding times for good.
+    if (history_unreadable) {
+        *table = HoldingTable{};
+        return TableSource::Unreadable;
+    }
     // Without a history there is nothing to keep yet, and an empty table
     // file would hide the counts the history starts with once it exists.
     if (write_rebuilt && shared_file_exists(standings_history_path))
@@ -250,7 +259,9 @@ bool record_holding_change(const std::string& table_path,
             g_holding_table = table;
             return true;
         }
-        table = rebuild_holding_table(standings_history_path);
+        bool history_unreadable = false;
+        table = rebuild_holding_table(standings_history_path, &history_unreadable);
+        if (history_unreadable) return false;
         g_holding_table = table;
         if (!apply_holding_change(&table, name, records_held, now)) return true;
         SharedError error = SharedError::None;

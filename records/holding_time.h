@@ -49,14 +49,18 @@ int first_free_holding_entry(const HoldingTable& table);
 // records held; 0 for a user without an entry. Saturates at 2^32 - 1.
 uint32_t holding_time_of(const HoldingTable& table, const std::string& name, int64_t at);
 
-// The table built from a standings history file alone.
-HoldingTable rebuild_holding_table(const std::string& standings_history_path);
+// The table built from a standings history file alone; *history_unreadable
+// (when given) says the history is there but could not be opened, so the
+// table is not the whole story.
+HoldingTable rebuild_holding_table(const std::string& standings_history_path,
+                                   bool* history_unreadable = nullptr);
 
 enum class TableSource { File, Rebuilt, Unreadable };
 // Reads a table file (read, others may read). When the file does not exist
 // the table is rebuilt from the standings history, and written as a new
-// file when write_rebuilt and there is a history to rebuild from. When it exists but cannot be read, the table is
-// left empty and the result says so.
+// file when write_rebuilt and the history could be read. When the table, or
+// the history it would be rebuilt from, exists but cannot be read, the table
+// is left empty and the result says so.
 TableSource load_holding_table(const std::string& table_path,
                                const std::string& standings_history_path, bool write_rebuilt,
                                HoldingTable* table);
@@ -64,7 +68,9 @@ TableSource load_holding_table(const std::string& table_path,
 // Sets a user's entry after a change of records held, reading and writing
 // the table within one open that keeps other writers out (or creating the
 // file, rebuilt from the standings history first, when it does not exist).
-// A user who finds no entry and no free one is not recorded.
+// A user who finds no entry and no free one is not recorded. A missing table
+// is not created while the history cannot be read: the change is in the
+// history, and the next rebuild picks it up.
 bool record_holding_change(const std::string& table_path,
                            const std::string& standings_history_path, const std::string& name,
                            uint16_t records_held, int64_t now);

@@ -38,12 +38,15 @@ void sort_history(RecordHistory* history) {
 
 }  // namespace
 
-void load_record_history_file(const std::string& path, RecordHistory* history) {
+bool load_record_history_file(const std::string& path, RecordHistory* history,
+                              SharedError* error) {
     *history = RecordHistory{};
     history->loaded = true;
+    SharedError local = SharedError::None;
+    SharedError* err = error ? error : &local;
     SharedFile file =
-        shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ_WRITE, Disposition::OpenExisting);
-    if (!file) return;
+        shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ_WRITE, Disposition::OpenExisting, err);
+    if (!file) return *err == SharedError::NotFound;
     try {
         std::vector<uint8_t> chunk(kHistoryChunk);
         for (;;) {
@@ -58,6 +61,7 @@ void load_record_history_file(const std::string& path, RecordHistory* history) {
         history->loaded = true;
         history->unavailable = true;
     }
+    return true;
 }
 
 uint32_t rate_value(const RecordHistory& history, int category, uint32_t value, uint32_t scale) {

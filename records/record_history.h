@@ -3,6 +3,7 @@
 // against it.
 #pragma once
 
+#include "platform/sharedfile.h"
 #include "records/formats.h"
 
 #include <cstdint>
@@ -25,7 +26,9 @@ void reset_record_history();
 
 // Reads a history file into *history (empty when the file is missing or
 // unreadable; entries of unknown categories and a torn last entry skipped).
-void load_record_history_file(const std::string& path, RecordHistory* history);
+// False when the file is there but could not be opened; *error says why.
+bool load_record_history_file(const std::string& path, RecordHistory* history,
+                              SharedError* error = nullptr);
 
 // 0 to scale: how the value ranks among the top fifth of the history.
 // A value at least as good as every earlier record scores scale.

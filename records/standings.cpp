@@ -81,8 +81,9 @@ StandingsStatus compute_standings_from(const StandingsSources& sources, Standing
     if (read_record_area(sources.monthly_record, area.data()) == RecordAreaStatus::Read)
         count_records_held(area.data(), out->categories, sources.history, &users);
     HoldingTable holding;
-    load_holding_table(sources.holding_time, sources.standings_history,
-                       sources.write_rebuilt_table, &holding);
+    TableSource source = load_holding_table(sources.holding_time, sources.standings_history,
+                                            sources.write_rebuilt_table, &holding);
+    if (sources.holding_source) *sources.holding_source = source;
     if (sources.keep_table) *sources.keep_table = holding;
     for (StandingsEntry& entry : users)
         entry.holding_time = holding_time_of(holding, entry.name, sources.reference_time);

@@ -53,6 +53,7 @@ struct StandingsSources {
     const RecordHistory* history = nullptr;  // for slots without a stored rating
     bool write_rebuilt_table = false;         // readers that only look pass false
     HoldingTable* keep_table = nullptr;       // receives the holding-time table used
+    TableSource* holding_source = nullptr;    // receives where the holding times came from
 };
 
 enum class StandingsStatus { Computed, NoFile, Unreadable };

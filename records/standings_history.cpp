@@ -14,8 +14,10 @@
 
 StandingsHistory read_standings_history(const std::string& path) {
     StandingsHistory history;
+    SharedError error = SharedError::None;
     SharedFile file =
-        shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ, Disposition::OpenExisting);
+        shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ, Disposition::OpenExisting, &error);
+    history.unreadable = !file && error != SharedError::NotFound;
     uint8_t header[kStandingsHistoryHeaderSize];
     if (!file || file.read(header, sizeof header) != static_cast<long>(sizeof header))
         return history;

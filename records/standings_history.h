@@ -20,7 +20,8 @@ struct StandingsHistoryEntry {
 };
 
 struct StandingsHistory {
-    bool readable = false;
+    bool readable = false;  // the header could be read
+    bool unreadable = false;  // there, but it could not be opened (in use, no rights)
     uint32_t start_time = 0;
     std::vector<StandingsHistoryEntry> entries;  // a torn last entry left out
 };

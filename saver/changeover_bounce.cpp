@@ -24,11 +24,9 @@ struct Bounce {
     bool arrived = false;
 };
 
-int ground_line() { return g_saver.play_area.bottom - bottom_text_band_height(); }
-
 // Time to fall from height y to the ground; nothing to fall from below it.
 double fall_time_from(double y) {
-    const double drop = ground_line() - y;
+    const double drop = bounce_ground_line() - y;
     return drop > 0 ? std::sqrt(2 * drop / kGravity) : 0.0;
 }
 
@@ -45,8 +43,8 @@ void start_falling(Bounce* b, MovingStar* m) {
 void bounce(Bounce* b) {
     const MovingStar& m = *b->mover;
     b->x0 = b->x0 + static_cast<int>(b->vx * b->fall_time);
-    b->y0 = ground_line();
-    const double rise = ground_line() - m.to.y;
+    b->y0 = bounce_ground_line();
+    const double rise = bounce_ground_line() - m.to.y;
     b->rising = true;
     b->clock = 0;
     if (rise <= 0) {
@@ -81,6 +79,9 @@ void advance(Bounce* b, double dt, double mass_progress) {
 }
 
 }  // namespace
+
+// Fixed under the full-size play area, whatever the screen.
+int32_t bounce_ground_line() { return kPlayAreaMaxHeight - bottom_text_band_height(); }
 
 void bouncing_change(const StarRecord* old_stars, int32_t old_count, int32_t frames_setting) {
     add_paired_movers(old_stars, old_count);

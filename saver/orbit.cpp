@@ -279,12 +279,15 @@ void stop_at_month_end() {
 }
 
 void tournament_launch_steps() {
+    // A stop below leaves Starting behind; a resumed orbit is still one the
+    // statistics counted when it was first launched.
+    const bool resuming = g_saver.saver_state == Starting;
     count_launch_against_quota();
     stop_at_month_end();
     g_launch.weekday_budget = weekday_budget();
     read_announcements();
     update_user_record();
-    if (g_saver.saver_state != Starting) count_orbit_in_statistics();
+    if (!resuming) count_orbit_in_statistics();
     draw_standings();
 }
 
@@ -475,7 +478,10 @@ void next_orbit(int32_t star) {
     if (g_settings.trail) remove_all_particles();
     LaunchState& l = g_launch;
     l.weekday_budget = weekday_budget();
-    if (g_settings.auto_rate && !g_user.extended && kMonthlyQuota - g_user.quota_counter < l.weekday_budget) {
+    // A used-up allowance has nothing left to pace: waiting would hold the
+    // saver for the rest of the month.
+    const bool paced = g_settings.auto_rate && !g_user.extended && g_user.quota_counter < kMonthlyQuota;
+    if (paced && kMonthlyQuota - g_user.quota_counter < l.weekday_budget) {
         s.launch_star = star;  // the pause timer tries again from here
         hold_for(kAutoRateWaitMs);
         return;

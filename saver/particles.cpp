@@ -41,8 +41,9 @@ void unlink(CometParticle* node) {
 
 COLORREF faded_colour(int32_t age) {
     const Settings& s = g_settings;
-    int32_t left = s.trail_points - age;
-    int32_t span = s.trail_points - s.trail_fade_start;
+    // In 64 bits: a trail of millions of points must not overflow.
+    const int64_t left = static_cast<int64_t>(s.trail_points) - age;
+    const int64_t span = static_cast<int64_t>(s.trail_points) - s.trail_fade_start;
     return RGB(static_cast<uint32_t>(g_comet.red * left / span), static_cast<uint32_t>(g_comet.green * left / span),
                static_cast<uint32_t>(g_comet.blue * left / span));
 }

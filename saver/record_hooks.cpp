@@ -16,23 +16,31 @@
 
 namespace {
 
+constexpr uint32_t kEmptySlowestInTable = 10000;
+
 void copy_name(char* field, size_t size, const std::string& name) {
     std::strncpy(field, name.c_str(), size - 1);
     field[size - 1] = '\0';
+}
+
+// An empty "Slowest Orbit" slot reads 1; in the table it stands as 10000,
+// so that any real value below that beats it.
+uint32_t table_value(int category, uint32_t value) {
+    return category == kSlowestOrbit && value == 1 ? kEmptySlowestInTable : value;
 }
 
 void read_world_records() {
     ReadRecordData(run_paths().monthly_record);
     for (int c = 0; c < kCategoryCount; ++c) {
         const SlotReading slot = ReadSlot(c, false);
-        g_categories[c].world_record = slot.value;
+        g_categories[c].world_record = table_value(c, slot.value);
         copy_name(g_categories[c].world_record_holder, sizeof g_categories[c].world_record_holder, slot.holder);
     }
 }
 
 void read_personal_bests() {
     ReadRecordData(form_path('P', g_settings.initials));
-    for (int c = 0; c < kCategoryCount; ++c) g_categories[c].personal_best = ReadSlot(c, false).value;
+    for (int c = 0; c < kCategoryCount; ++c) g_categories[c].personal_best = table_value(c, ReadSlot(c, false).value);
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ void set_up_replay_mapping() {
     s.previous_map_mode = SetMapMode(s.screen_dc, g_settings.replay_scale == 1 ? MM_ISOTROPIC : MM_TEXT);
     SetWindowOrgEx(s.screen_dc, 0, 0, nullptr);
     SetWindowExtEx(s.screen_dc, s.client.right, s.client.bottom, nullptr);
+    // The isotropic mode takes its viewport only after the window extent.
+    reset_viewport();
 }
 
 void create_drawing_objects() {
@@ -151,6 +153,8 @@ void share_settings_with_records() {
     g_records_config.initials = g_settings.initials;
 }
 
+void on_destroy(HWND hwnd);
+
 LRESULT on_create(HWND hwnd) {
     Saver& s = g_saver;
     s.preview = fChildPreview ? 1 : 0;
@@ -172,7 +176,11 @@ LRESULT on_create(HWND hwnd) {
     s.window = hwnd;
     GetClientRect(hwnd, &s.client);
     set_play_area(s.client);
-    if (!allocate_record_data()) return -1;
+    if (!allocate_record_data()) {
+        // A refused window gets no WM_DESTROY: undo what creation did so far.
+        on_destroy(hwnd);
+        return -1;
+    }
     s.screen_dc = GetDC(hwnd);
     compute_metafile_frame();
     reset_viewport();
@@ -240,6 +248,17 @@ bool on_arrow_up(UINT key) {
     return true;
 }
 
+// The damage is in client pixels; the window's DC keeps the play area's
+// mapping, which must not move the fill.
+void blacken_damage(HDC dc, const RECT& damage) {
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    FillRect(dc, &damage, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RestoreDC(dc, saved);
+}
+
 // A partial repaint only blackens the damage; a full one paints a new scene.
 void on_erase_background(HWND hwnd) {
     Saver& s = g_saver;
@@ -247,7 +266,7 @@ void on_erase_background(HWND hwnd) {
     HDC dc = BeginPaint(hwnd, &ps);
     bool partial = rect_width(ps.rcPaint) != rect_width(s.client) || rect_height(ps.rcPaint) != rect_height(s.client);
     if (partial) {
-        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        blacken_damage(dc, ps.rcPaint);
         EndPaint(hwnd, &ps);
         return;
     }
@@ -352,7 +371,6 @@ LRESULT ScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_KEYUP:
         if (on_arrow_up(static_cast<UINT>(wp))) return 0;
-        if (wp == VK_LEFT || wp == VK_RIGHT) return 0;
         break;
     case WM_ERASEBKGND:
         on_erase_background(hwnd);

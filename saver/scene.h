@@ -67,6 +67,7 @@ void paint_scene();
 
 // Change style 5: the old stars fall to the ground line and bounce up into
 // their new places.
+int32_t bounce_ground_line();
 void bouncing_change(const StarRecord* old_stars, int32_t old_count, int32_t frames);
 
 void reset_scene();

@@ -52,16 +52,19 @@ void read_stored_values(Settings* s, const std::string& windows_dir) {
     s->stop_orbits = read_setting_dword(nullptr, "Stop Orbits", 0);
 }
 
+// A time step the comet can fly with: a positive number.
+bool usable_step(double step) { return std::isfinite(step) && step > 0; }
+
 // Values that would overrun fixed arrays or break arithmetic are brought
 // into range; everything else is used as it stands.
 void guard_unsafe_values(Settings* s) {
     if (s->number_of_stars < 1) s->number_of_stars = 1;
     if (s->number_of_stars > kMaxStars) s->number_of_stars = kMaxStars;
-    if (s->accuracy < 1) s->accuracy = 1;
-    if (s->accuracy > 10) s->accuracy = 10;
+    if (!usable_step(step_for_accuracy(s->accuracy))) s->accuracy = 8;
+    // A long negative trail would overflow its fading colours.
     if (s->trail_length < 0) s->trail_length = 0;
-    if (s->trail_density < 1) s->trail_density = 1;
-    if (!std::isfinite(s->orbit_pause_seconds) || s->orbit_pause_seconds > 86400.0) s->orbit_pause_seconds = 0.0;
+    if (s->trail_density == 0) s->trail_density = 1;  // the flight takes remainders by it
+    if (!std::isfinite(s->orbit_pause_seconds)) s->orbit_pause_seconds = 0.0;
 }
 
 void derive_values(Settings* s) {
@@ -85,22 +88,27 @@ void apply_preview_adjustments(Settings* s, bool preview) {
 }  // namespace
 
 double step_for_accuracy(int32_t accuracy) {
-    return std::pow(10.0, (10 - accuracy) / 4.5 - 3);
+    // In 64 bits, so that no accuracy overflows the difference.
+    const int64_t steps_below_ten = 10 - static_cast<int64_t>(accuracy);
+    return std::pow(10.0, static_cast<double>(steps_below_ten) / 4.5 - 3);
 }
 
 void derive_trail_figures(Settings* s) {
     s->trail_points = s->trail_length / 2;
     s->trail_fade_start = static_cast<int32_t>(s->trail_points * 0.7);
-    int32_t spans = static_cast<int32_t>(s->trail_points * 3 / 200);
-    s->trail_span = 200 * (spans > 1 ? spans : 1);
+    // In 64 bits: a very long trail must not overflow. A span beyond the
+    // 7000 sub-steps of a tick fades once a tick like any longer one.
+    const int64_t spans = static_cast<int64_t>(s->trail_points) * 3 / 200;
+    const int64_t span = 200 * (spans > 1 ? spans : 1);
+    s->trail_span = static_cast<int32_t>(span < INT32_MAX ? span : INT32_MAX);
 }
 
 int32_t read_setting_dword(const char* key, const char* name, int32_t default_value) {
     RegValue v;
     if (!reg_query(key_or_settings(key), name, &v)) return default_value;
-    if (v.type == REG_SZ || v.data.empty() || v.data.size() > 4) return default_value;
+    if (v.type != REG_DWORD || v.data.size() != 4) return default_value;
     uint32_t d = 0;
-    for (size_t i = 0; i < v.data.size(); ++i) d |= static_cast<uint32_t>(v.data[i]) << (8 * i);
+    for (size_t i = 0; i < 4; ++i) d |= static_cast<uint32_t>(v.data[i]) << (8 * i);
     return static_cast<int32_t>(d);
 }
 

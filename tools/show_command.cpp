@@ -1,6 +1,7 @@
 // zarvictl show FILE: a record file's slots and user table.
 #include "tools/commands.h"
 
+#include "platform/paths.h"
 #include "platform/sharedfile.h"
 #include "records/formats.h"
 #include "records/record_area.h"
@@ -133,6 +134,7 @@ void print_json(const ShownFile& file) {
 }  // namespace
 
 int run_show(const std::string& path, bool json) {
+    if (directory_exists(path)) return report_failure(path, "a directory, not a record file");
     SharedError error = SharedError::None;
     SharedFile file = shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ_WRITE,
                                   Disposition::OpenExisting, &error);
@@ -149,8 +151,11 @@ int run_show(const std::string& path, bool json) {
     if (check.problem == RecordFileProblem::Truncated)
         return report_failure(path, "truncated record file (" + check.detail + ")");
     shown.version = check.version;
+    // Slots without a stored rating are rated from the history beside the file.
     RecordHistory history;
-    load_record_history_file(directory_of(path) + "/" + kRecordHistoryFile, &history);
+    std::string history_path = directory_of(path) + "/" + kRecordHistoryFile;
+    if (!load_record_history_file(history_path, &history, &error))
+        return report_failure(history_path, shared_error_text(error));
     int categories = categories_for_version(shown.version);
     for (int c = 0; c < categories; ++c) shown.slots.push_back(show_slot(area.data(), c, history));
     int64_t table = static_cast<int64_t>(check.record_area_size);

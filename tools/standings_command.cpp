@@ -86,7 +86,8 @@ void print_json(const StandingsRequest& request, const StandingsTable& table) {
         json.field("quota_counter", e.quota_counter);
         json.field("orbits_left", orbits_left(e.quota_counter));
         json.field("extended", e.extended);
-        if (e.best_category < kCategoryCount) {
+        // No record held is N + 1, where N is the file's own category count.
+        if (e.best_category < table.categories) {
             json.field("best_category", static_cast<int>(e.best_category));
         } else {
             json.null_field("best_category");
@@ -109,18 +110,29 @@ int run_standings(const StandingsRequest& request) {
     MonthPaths paths = month_paths(dir, request.year, request.month);
     if (int status = check_monthly_record_file(paths.monthly_record)) return status;
     RecordHistory history;
-    load_record_history_file(data_file_path(dir, kRecordHistoryFile), &history);
+    std::string history_path = data_file_path(dir, kRecordHistoryFile);
+    SharedError error = SharedError::None;
+    if (!load_record_history_file(history_path, &history, &error))
+        return report_failure(history_path, shared_error_text(error));
     StandingsSources sources;
     sources.monthly_record = paths.monthly_record;
     sources.holding_time = paths.holding_time;
     sources.standings_history = paths.standings_history;
     sources.reference_time = reference_time_for(request.year, request.month);
     sources.history = &history;
+    TableSource holding_source = TableSource::File;
+    sources.holding_source = &holding_source;
     StandingsTable table;
     StandingsStatus status = compute_standings_from(sources, &table);
     if (status == StandingsStatus::NoFile) return report_failure(paths.monthly_record, "not found");
     if (status == StandingsStatus::Unreadable)
         return report_failure(paths.monthly_record, shared_error_text(SharedError::SharingViolation));
+    // Without the holding times the tie-breaks would be silently wrong.
+    if (holding_source == TableSource::Unreadable) {
+        const std::string& held = shared_file_exists(paths.holding_time) ? paths.holding_time
+                                                                         : paths.standings_history;
+        return report_failure(held, "cannot be read (in use by another program)");
+    }
     if (request.json) {
         print_json(request, table);
     } else {

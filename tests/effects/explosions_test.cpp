@@ -98,6 +98,47 @@ TEST_F(ExplosionTest, ParticlesBySizeClassAndOneRandomDrawEach) {
     }
 }
 
+// Particle j of c flies out at j x 2 pi / c with a speed of
+// (rand mod (8000 x size class + 2000)) / 1000.
+TEST_F(ExplosionTest, ParticlesFanOutEvenlyAtRandomSpeeds) {
+    const struct {
+        int size_class, band, speed_range;
+    } cases[] = {{0, 0, 2000}, {2, 3, 18000}, {5, 6, 42000}};
+    for (const auto& c : cases) {
+        random_seed(7);
+        AddStar(c.size_class, 50, 60, 40, c.band);
+        const Explosion* e = g_explosions.head;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->palette_base, 32 * c.band);
+        EXPECT_EQ(e->centre_x, 50);
+        EXPECT_EQ(e->centre_y, 60);
+        EXPECT_EQ(e->frames, 40);
+        EXPECT_EQ(e->frame, 0);
+        random_seed(7);
+        for (int j = 0; j < e->count; ++j) {
+            const double speed = static_cast<double>(random_next() % c.speed_range) / 1000;
+            const double direction = j * 2 * 3.14159265358 / e->count;
+            const ExplosionParticle& p = e->particles[j];
+            EXPECT_EQ(p.vx, std::cos(direction) * speed) << "class " << c.size_class << " particle " << j;
+            EXPECT_EQ(p.vy, std::sin(direction) * speed) << "class " << c.size_class << " particle " << j;
+            EXPECT_EQ(p.x, 50);
+            EXPECT_EQ(p.y, 60);
+        }
+        // One call draws frames 0 to 4; frame f puts a particle at
+        // centre + v x 6 x f / frames.
+        ASSERT_EQ(SetupExplosionPalette(dc), 1);
+        ASSERT_EQ(animate_explosions(dc), 1);
+        for (int j = 0; j < e->count; ++j) {
+            const ExplosionParticle& p = e->particles[j];
+            EXPECT_EQ(p.x, 50 + p.vx * 6 * 4 / 40) << "particle " << j;
+            EXPECT_EQ(p.y, 60 + p.vy * 6 * 4 / 40) << "particle " << j;
+            EXPECT_EQ(p.drawn_x, static_cast<int>(p.x));
+            EXPECT_EQ(p.drawn_y, static_cast<int>(p.y));
+        }
+        clear_explosions(dc);
+    }
+}
+
 // Whatever the length, an explosion ends, and every pixel it drew is gone.
 TEST_F(ExplosionTest, RunningOutLeavesEveryPixelAsItWas) {
     const Surface before = surface;

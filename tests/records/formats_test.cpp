@@ -69,7 +69,12 @@ TEST(RecordSlotFormat, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(get_u16(b + 1 + 554), 14);
     EXPECT_EQ(get_u16(b + 1 + 556), 12);
     EXPECT_EQ(get_u16(b + 1 + 558), 126);
+    EXPECT_EQ(b[1 + 516], 7);
+    EXPECT_EQ(b[1 + 530], 9);
+    EXPECT_EQ(b[1 + 539], 18);
     EXPECT_EQ(get_f64(b + 561), 401.25);
+    EXPECT_EQ(get_f64(b + 561 + 8), 299.5);
+    EXPECT_EQ(get_f64(b + 561 + 16), -1.5);
     EXPECT_EQ(get_f64(b + 561 + 24), 2.25);
     EXPECT_EQ(get_u16(b + 561 + 32), 7);
     EXPECT_EQ(descramble_field(b + 595, 80, 0x5C), "WORLD RECORD");
@@ -222,6 +227,19 @@ TEST(FileNames, MonthCodesAndNames) {
     EXPECT_EQ(pixel_file_name("/d/ZAWR2612.DAT", 5), "/d/ZAWR2612.A05");
     EXPECT_EQ(pixel_file_name("/d/ZARVIWR.DAT", 17), "/d/ZARVIWR.A17");
     EXPECT_EQ(pixel_file_name("X", 3), "A03");
+    const struct {
+        const char* constant;
+        const char* name;
+    } fixed[] = {
+        {kMonthlyRecordPrefix, "ZAWR"},    {kNewsPrefix, "ZAEL"},
+        {kStandingsHistoryPrefix, "ZASH"}, {kHoldingTimePrefix, "ZABP"},
+        {kInitialsPrefix, "ZANM"},         {kRecordHistoryFile, "ZAWRHIST.DAT"},
+        {kAllTimeRecordFile, "ZARVIWR.DAT"}, {kChampionsFile, "ZACH.DAT"},
+        {kStatisticsDirectory, "Stats"},   {kSiteStatisticsFile, "ZASTAT2.DAT"},
+        {kCategoryStatisticsFile, "CATSTAT2.DAT"}, {kAllTimePersonalBestFile, "ZARVIPB.DAT"},
+        {kLastLaunchFile, "ZALAUNCH.DAT"}, {kLogFile, "ZarviLog.txt"},
+    };
+    for (const auto& f : fixed) EXPECT_STREQ(f.constant, f.name);
 }
 
 TEST(FileNames, OneTrailingSeparatorMakesNoDifference) {

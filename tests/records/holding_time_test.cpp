@@ -103,6 +103,29 @@ TEST_F(HoldingTimeTest, ChangesAreRecordedWithoutLosingOtherEntries) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 'A' ^ kFixedKey);
 }
 
+// A saver appending to the history keeps readers of it out for a moment; a
+// table rebuilt then would be empty and, once written, hide the month's
+// holding times for good.
+TEST_F(HoldingTimeTest, HistoryInUseIsNeverWrittenAsAnEmptyTable) {
+    write_history({{"Ann", 1, at(14, 9)}});
+    std::string table_path = data_path("ZABP2612.DAT");
+    SharedFile appender = shared_open(data_path("ZASH2612.DAT"), FILE_ACCESS_WRITE,
+                                      FILE_SHARE_READ, Disposition::OpenExisting);
+    ASSERT_TRUE(appender);
+    HoldingTable table;
+    EXPECT_EQ(load_holding_table(table_path, data_path("ZASH2612.DAT"), true, &table),
+              TableSource::Unreadable);
+    EXPECT_FALSE(record_holding_change(table_path, data_path("ZASH2612.DAT"), "Bob", 1,
+                                       december(14, 10)));
+    EXPECT_FALSE(shared_file_exists(table_path));
+
+    appender.close();
+    EXPECT_EQ(load_holding_table(table_path, data_path("ZASH2612.DAT"), true, &table),
+              TableSource::Rebuilt);
+    ASSERT_TRUE(shared_file_exists(table_path));
+    EXPECT_EQ(holding_time_of(table, "Ann", december(14, 12)), 3 * 3600u);
+}
+
 TEST_F(HoldingTimeTest, ShortOrGarbageTableFilesReadSafely) {
     ASSERT_TRUE(write_file(data_path("ZABP2612.DAT"), std::string(45, '\x7F')));
     HoldingTable table;

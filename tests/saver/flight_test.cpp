@@ -246,6 +246,49 @@ TEST_F(FlightTest, ATickIsSevenThousandSubStepsOfFlight) {
     EXPECT_NEAR(g_comet.flight_time, kSubStepsPerTick * g_settings.step, 1e-9);
 }
 
+// The background twinkles every 60 sub-steps while an orbit moves, every
+// 400 in preview; a still saver runs only the first sub-step of a tick.
+TEST_F(FlightTest, TwinkleIntervalFollowsTheStateOfTheTick) {
+    struct Case {
+        const char* what;
+        SaverState state;
+        int32_t preview;
+        int32_t twinkles;
+    } cases[] = {
+        {"flying", Flying, 0, 117},        // k = 0, 60, ... 6960
+        {"replaying", Replaying, 0, 117},  //
+        {"held", Held, 0, 1},
+        {"replay shown", ReplayShown, 0, 1},
+        {"flying in preview", Flying, 1, 18},  // k = 0, 400, ... 6800
+    };
+    for (const Case& c : cases) {
+        g_settings.trail = 0;
+        circle_around_a_star();
+        g_scene.point_count = kMaxStarfieldPoints;
+        g_scene.next_point = 0;
+        g_saver.preview = c.preview;
+        g_saver.saver_state = c.state;
+        step_animation();
+        EXPECT_EQ(g_scene.next_point, c.twinkles) << c.what;
+        EXPECT_EQ(g_saver.saver_state, c.state) << c.what;
+    }
+}
+
+TEST_F(FlightTest, AParticleIsShedEveryTrailDensitySubSteps) {
+    struct Case {
+        int32_t density;
+        int32_t particles;
+    } cases[] = {{50, 140}, {1000, 7}, {7000, 1}};
+    for (const Case& c : cases) {
+        g_settings.trail = 1;
+        g_settings.trail_density = c.density;
+        circle_around_a_star();
+        step_animation();  // particles age once per 400 sub-steps: none dies within the tick
+        EXPECT_EQ(g_particles.count, c.particles) << "density " << c.density;
+        remove_all_particles();
+    }
+}
+
 TEST_F(FlightTest, StartingTickDoesNothing) {
     circle_around_a_star();
     g_saver.saver_state = Starting;

@@ -96,12 +96,18 @@ TEST_F(MeasuresTest, CategoriesOfferedDependOnHowTheOrbitEnded) {
     at_500.L = 500;
     Orbit above_500 = hidden_crossing;
     above_500.L = 500.5;
+    Orbit at_300 = hidden_crossing;
+    at_300.L = 300;
+    Orbit above_300 = hidden_crossing;
+    above_300.L = 300.5;
     const Case cases[] = {
         {"escaped", Orbit(), -2, false, {15, 8, 7, 22, 3, 24, 2, 0, 18, 20, 19, 23}},
         {"self-crossing, home", crossing, 0, false, {15, 16, 17, 7, 6, 22, 12, 11, 10, 24, 2, 1, 0, 18, 19, 23}},
         {"visible among heavy stars", crossing, 1, true, {15, 16, 17, 7, 5, 12, 10, 2, 0, 18, 19, 23}},
         {"L = 250", at_250, 1, false, {0, 18}},
         {"L = 250.5", above_250, 1, false, {17, 22, 0, 18, 23}},
+        {"L = 300", at_300, 1, false, {17, 22, 0, 18, 23}},
+        {"L = 300.5", above_300, 1, false, {15, 17, 22, 10, 0, 18, 23}},
         {"L = 500", at_500, 1, false, {15, 17, 22, 10, 0, 18, 23}},
         {"L = 500.5", above_500, 1, false, {15, 16, 17, 22, 10, 0, 18, 19, 23}},
     };
@@ -139,6 +145,15 @@ TEST_F(MeasuresTest, ValuesAreTruncatedFromTheMeasures) {
         {23, 1111},   // 100 (Q - a)(1 - a / Q) with Q = 100
     };
     for (const Case& c : cases) EXPECT_EQ(value_of(1, c.category), c.value) << "category " << c.category;
+}
+
+// The peak is raised to the loopiness at the end before it is compared:
+// an orbit at its loopiest when it ends is no great escape.
+TEST_F(MeasuresTest, GreatEscapeTakesThePeakUpToTheFinalLoopinessFirst) {
+    set_orbit(Orbit());  // loopiness 66.67
+    g_comet.peak_loopiness = 0;
+    EXPECT_EQ(value_of(1, 23), 0u);  // 100 (66 - 66.67)(1 - 66.67 / 66) = 0.07
+    EXPECT_EQ(g_comet.peak_loopiness, 66u);
 }
 
 TEST_F(MeasuresTest, NegativeCountsAndScoresAreOfferedAsZero) {

@@ -5,8 +5,10 @@
 #include "flight_fixture.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/window.h"
+#include "records/le_bytes.h"
 #include "saver/last_launch.h"
 
 #include <cmath>
@@ -123,6 +125,31 @@ TEST_F(OrbitTest, LastLaunchFileHoldsTheTournamentOrbitInFlight) {
     ASSERT_EQ(bytes.size(), kLastLaunchFileSize);
     stored = decode_last_launch(reinterpret_cast<const uint8_t*>(bytes.data()));
     EXPECT_TRUE(same_start(stored.comet, g_launch.comet_block));
+}
+
+// The file is read by other builds of the saver: every field at its byte.
+TEST_F(OrbitTest, LastLaunchFileKeepsItsFieldsAtTheirOffsets) {
+    start_saver();
+    ASSERT_EQ(g_saver.saver_state, Flying);
+    const std::string file = read_file(last_launch_path());
+    ASSERT_EQ(file.size(), 594u);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data());
+    const Comet& c = g_comet;
+    const CometBlock& start = g_launch.comet_block;
+    EXPECT_EQ(get_f64(p + 490), c.red + 256.0 * c.green + 65536.0 * c.blue);
+    EXPECT_EQ(get_u16(p + 512), g_constellation.count);
+    EXPECT_EQ(get_f64(p + 560), start.x0);
+    EXPECT_EQ(get_f64(p + 568), start.y0);
+    EXPECT_EQ(get_f64(p + 576), start.vx0);
+    EXPECT_EQ(get_f64(p + 584), start.vy0);
+    EXPECT_EQ(get_u16(p + 592), g_saver.launch_star);
+    for (int i : {0, g_constellation.count - 1}) {  // star i at 14 i: mass, x, y, size class
+        const StarRecord& star = g_constellation.stars[i];
+        EXPECT_EQ(get_f64(p + 14 * i), star.mass);
+        EXPECT_EQ(get_i16(p + 14 * i + 8), star.x);
+        EXPECT_EQ(get_i16(p + 14 * i + 10), star.y);
+        EXPECT_EQ(get_u16(p + 14 * i + 12), star.size_class);
+    }
 }
 
 TEST_F(OrbitTest, NoLastLaunchFileOutsideTournamentMode) {
@@ -360,6 +387,33 @@ TEST_F(OrbitTest, AutoRateWaitsWhileFewerOrbitsAreLeftThanTheBudget) {
     EXPECT_FALSE(same_start(g_launch.comet_block, before));
 }
 
+TEST_F(OrbitTest, AutoRatePacesOnlyAnAllowanceThatIsLimitedAndNotUsedUp) {
+    struct Case {
+        const char* what;
+        int32_t counter;
+        bool extended;
+        bool auto_rate;
+        SaverState after_orbit;
+    } cases[] = {
+        {"fewer left than the budget", 30000, false, true, Held},  // 35434 on Monday 14 December, 10:00
+        {"more left than the budget", 24000, false, true, Flying},
+        {"extended", 30000, true, true, Flying},
+        {"used up", kMonthlyQuota, false, true, Flying},  // nothing left to pace
+        {"off", 30000, false, false, Flying},
+    };
+    for (const Case& c : cases) {
+        set_dword("AutoRate", c.auto_rate ? 1 : 0);
+        start_saver();
+        set_quota(c.counter);
+        g_user.extended = c.extended;
+        end_orbit(kEndEscaped);
+        EXPECT_EQ(g_saver.saver_state, c.after_orbit) << c.what;
+        DestroyWindow(hwnd);
+        std::filesystem::remove(run_paths().monthly_record);
+        reset_flight_state();
+    }
+}
+
 TEST(WeekdayBudgetTest, SpreadsTheMonthsOrbitsOverItsWeekdays) {
     struct Case {
         int month, day, day_of_week, seconds;
@@ -404,6 +458,40 @@ TEST_F(OrbitTest, RandomStartsLeaveTheStarDiagonallyInTheCometsColours) {
         }
         EXPECT_EQ(k.last_px, kNoPixel);
         EXPECT_EQ(k.near_pass_count, -1);
+    }
+}
+
+// Replays and pinned runs depend on the order of the random draws: both
+// signs, the two offsets, the two speeds, then the colour.
+TEST_F(OrbitTest, RandomStartDrawsItsNumbersInAFixedOrder) {
+    set_dword("Tournament Mode", 0);
+    start_saver();
+    place_stars({{400, 300, 170}});  // size class 4
+    const double d = 2.0 * 4 / 5 + 2.5, c = 4.0 / 5 + 3.5;
+    for (uint32_t seed : {1u, 77u, 4242u}) {
+        random_seed(seed);
+        Launch(0);
+        random_seed(seed);
+        const double sign_x = random_next() % 2 == 1 ? 1 : -1;
+        const double sign_y = random_next() % 2 == 1 ? 1 : -1;
+        const double x0 = 400 + sign_x * (random_next() % 2000 / 1000.0 + d);
+        const double y0 = 300 + sign_y * (random_next() % 2000 / 1000.0 + d);
+        const double vx = random_next() % 3000 / 1000.0 + c;
+        const double vy = random_next() % 3000 / 1000.0 + c;
+        const CometBlock& s = g_launch.comet_block;
+        EXPECT_EQ(s.x0, x0) << seed;
+        EXPECT_EQ(s.y0, y0) << seed;
+        EXPECT_EQ(s.vx0, sign_x * vx) << seed;
+        EXPECT_EQ(s.vy0, sign_y * vy) << seed;
+        int32_t rgb[3];
+        const int full = random_next() % 3;
+        for (int channel = 0; channel < 3; ++channel) {
+            if (channel == full) rgb[channel] = 255;
+            else rgb[channel] = full == 2 ? random_next() % 206 + 50 : random_next() % 256;
+        }
+        EXPECT_EQ(g_comet.red, rgb[0]) << seed;
+        EXPECT_EQ(g_comet.green, rgb[1]) << seed;
+        EXPECT_EQ(g_comet.blue, rgb[2]) << seed;
     }
 }
 

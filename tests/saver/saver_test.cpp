@@ -159,6 +159,42 @@ TEST_F(SaverTest, PartialRepaintOnlyBlackensTheDamage) {
     DestroyWindow(hwnd);
 }
 
+// The damage is where the screen was damaged, wherever the play area sits.
+TEST_F(SaverTest, PartialRepaintBlackensTheDamageOnEveryScreen) {
+    const struct {
+        int w, h;
+    } screens[] = {{800, 600}, {1024, 768}};
+    const COLORREF white = RGB(255, 255, 255);
+    for (const auto& c : screens) {
+        HWND hwnd = create_saver(c.w, c.h);
+        pump();
+        Surface& screen = *GetDCSurface(g_saver.screen_dc);
+        std::fill(screen.pixels.begin(), screen.pixels.end(), white);
+        POINT origin;
+        GetViewportOrgEx(g_saver.screen_dc, &origin);
+        const RECT damage{130, 100, 150, 110};
+        InvalidateRect(hwnd, &damage, 1);
+        pump();
+        int black = 0;
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) {
+                const bool inside = x >= 130 && x < 150 && y >= 100 && y < 110;
+                if (screen.at(x, y) != white) ++black;
+                if (inside) {
+                    EXPECT_EQ(screen.at(x, y), 0u) << c.w << ": " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(black, 20 * 10) << c.w;
+        POINT after;
+        GetViewportOrgEx(g_saver.screen_dc, &after);
+        EXPECT_EQ(after.x, origin.x);
+        EXPECT_EQ(after.y, origin.y);
+        DestroyWindow(hwnd);
+        reset_saver();
+    }
+}
+
 // A full repaint wipes the comet's tail with the rest of the picture; the
 // next erase of the tail must not XOR it back onto the new one.
 TEST_F(SaverTest, FullRepaintForgetsTheOverlaysOfTheOldPicture) {
@@ -190,6 +226,32 @@ TEST_F(SaverTest, ReplayRequestStartsReplayingAndSuspendsThePassword) {
     EXPECT_EQ(use, 1u);
 }
 
+// Before the first paint a replay maps the play area one to one onto the
+// centre of the screen, in the mode the request asks for.
+TEST_F(SaverTest, ReplayMappingIsSetUpAtStart) {
+    const struct {
+        DWORD scale;
+        int mode;
+    } cases[] = {{1, MM_ISOTROPIC}, {0, MM_TEXT}};
+    for (const auto& c : cases) {
+        reg_set_string(kSettingsKey, "Replay File", env->datadir() + "/ZAWR2612.DAT");
+        reg_set_string(kSettingsKey, "Replay Num", "W3");
+        reg_set_dword(kSettingsKey, "Replay Scale", c.scale);
+        HWND hwnd = create_saver(1024, 768);
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_EQ(g_saver.saver_state, Replaying);
+        EXPECT_EQ(GetMapMode(g_saver.screen_dc), c.mode) << "scale " << c.scale;
+        POINT corners[2] = {{0, 0}, {800, 600}};
+        LPtoDP(g_saver.screen_dc, corners, 2);
+        EXPECT_EQ(corners[0].x, 112) << "scale " << c.scale;
+        EXPECT_EQ(corners[0].y, 84) << "scale " << c.scale;
+        EXPECT_EQ(corners[1].x, 912) << "scale " << c.scale;
+        EXPECT_EQ(corners[1].y, 684) << "scale " << c.scale;
+        DestroyWindow(hwnd);
+        reset_saver();
+    }
+}
+
 RecordSlot slot_held_by(const std::string& holder, uint32_t value) {
     RecordSlot slot;
     slot.key = 0x37;
@@ -210,6 +272,9 @@ TEST_F(SaverTest, StartReadsTheMonthsWorldRecordsAndPersonalBests) {
     EXPECT_EQ(g_categories[5].personal_best, 300u);
     EXPECT_EQ(g_categories[0].world_record, 1u);   // an empty slot
     EXPECT_EQ(g_categories[18].world_record, 0u);  // an empty "Luckiest Orbit" slot
+    // An empty "Slowest Orbit" slot stands as 10000, so real values beat it.
+    EXPECT_EQ(g_categories[17].world_record, 10000u);
+    EXPECT_EQ(g_categories[17].personal_best, 10000u);
     DestroyWindow(hwnd);
 }
 

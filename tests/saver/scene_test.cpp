@@ -369,6 +369,35 @@ TEST_F(SceneTest, BouncingStarTouchesTheGroundAndComesBack) {
     EXPECT_EQ(at(320, 400), RGB(255, 255, 255));
 }
 
+// The ground lies under the full-size play area, less the standings line,
+// even where the screen ends higher up.
+TEST_F(SceneTest, BouncingGroundLineIsFixed) {
+    const struct {
+        bool preview, tournament;
+        int w, h;
+        bool less_standings;
+    } cases[] = {
+        {false, false, 800, 600, false},
+        {false, false, 640, 480, false},
+        {true, false, 152, 112, false},
+        {false, true, 1024, 768, true},
+        {false, true, 640, 480, true},
+    };
+    for (const auto& c : cases) {
+        fChildPreview = c.preview ? 1 : 0;
+        reg_set_dword(kSettingsKey, "Tournament Mode", c.tournament ? 1 : 0);
+        open(c.w, c.h);
+        const int32_t standings = c.less_standings ? g_saver.line_height : 0;
+        if (c.less_standings) {
+            EXPECT_GT(standings, 0);
+        }
+        EXPECT_EQ(bounce_ground_line(), 600 - standings) << c.w << "x" << c.h;
+        DestroyWindow(hwnd);
+        hwnd = nullptr;
+        reset_saver();
+    }
+}
+
 TEST_F(SceneTest, FreshSceneOnAWideScreen) {
     open(1024, 768);
     paint_scene();

@@ -3,6 +3,7 @@
 #include "saver/settings.h"
 #include "support/test_env.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -164,6 +165,86 @@ TEST_F(SettingsTest, ValuesOfTheWrongSizeOrTypeFallBackToDefaults) {
     EXPECT_EQ(g_settings.number_of_stars, 20);
     EXPECT_EQ(g_settings.orbit_pause_seconds, 0.0);
     EXPECT_EQ(g_settings.name, "Unknown");
+}
+
+// A DWORD setting is read only from a 4-byte DWORD value.
+TEST_F(SettingsTest, DwordSettingsNeedFourByteDwordValues) {
+    const uint8_t four[4] = {25, 0, 0, 0};
+    const uint8_t two[2] = {25, 0};
+    const struct {
+        const char* what;
+        const uint8_t* bytes;
+        size_t size;
+        int32_t stars;
+    } cases[] = {{"4-byte binary", four, 4, 20}, {"2-byte binary", two, 2, 20}};
+    for (const auto& c : cases) {
+        reg_set_binary(kSettingsKey, "Number of Stars", c.bytes, c.size);
+        load_settings(false);
+        EXPECT_EQ(g_settings.number_of_stars, c.stars) << c.what;
+    }
+    reg_set_dword(kSettingsKey, "Number of Stars", 25);
+    load_settings(false);
+    EXPECT_EQ(g_settings.number_of_stars, 25);
+}
+
+// Beyond the dialog's limits a value is used as it stands, unless it would
+// break the arithmetic.
+TEST_F(SettingsTest, ValuesBeyondTheDialogLimitsAreUsedAsTheyStand) {
+    const struct {
+        const char* name;
+        DWORD value;
+        int32_t Settings::*field;
+        int32_t loaded;
+    } cases[] = {
+        {"Accuracy", 0, &Settings::accuracy, 0},
+        {"Accuracy", 12, &Settings::accuracy, 12},
+        {"Accuracy", static_cast<DWORD>(-100000), &Settings::accuracy, 8},  // a step beyond all numbers
+        {"Accuracy", 0x80000000u, &Settings::accuracy, 8},
+        {"Accuracy", 100000, &Settings::accuracy, 8},  // a step of 0: the comet would stand still
+        {"Trail Density", static_cast<DWORD>(-50), &Settings::trail_density, -50},
+        {"Trail Density", 0, &Settings::trail_density, 1},  // a remainder by 0
+        {"Trail Density", 2000, &Settings::trail_density, 2000},
+        {"Record Pause Seconds", static_cast<DWORD>(-3), &Settings::record_pause_seconds, -3},
+        {"Animation Speed", static_cast<DWORD>(-7), &Settings::animation_speed, -7},
+    };
+    for (const auto& c : cases) {
+        reg_set_dword(kSettingsKey, c.name, c.value);
+        load_settings(false);
+        EXPECT_EQ(g_settings.*c.field, c.loaded) << c.name << " " << static_cast<int32_t>(c.value);
+        reg_delete_value(kSettingsKey, c.name);
+    }
+    reg_set_dword(kSettingsKey, "Accuracy", 0);
+    load_settings(false);
+    EXPECT_NEAR(g_settings.step, 0.16681, 1e-5);
+    EXPECT_DOUBLE_EQ(g_settings.half_step_squared, g_settings.step * g_settings.step / 2);
+
+    const std::pair<double, double> pauses[] = {
+        {100000.0, 100000.0}, {-2.5, -2.5}, {std::nan(""), 0.0}, {INFINITY, 0.0}};
+    for (auto [stored, loaded] : pauses) {
+        set_double("Orbit Pause Seconds", stored);
+        load_settings(false);
+        EXPECT_EQ(g_settings.orbit_pause_seconds, loaded) << stored;
+    }
+}
+
+// The longest trails still give figures, without overflowing.
+TEST_F(SettingsTest, LongestTrailsKeepTheirFigures) {
+    const struct {
+        int32_t length;
+        int32_t points, fade_start, span;
+    } cases[] = {
+        {2000000000, 1000000000, 700000000, 2147483647},
+        {2147483647, 1073741823, 751619276, 2147483647},
+        {2000000, 1000000, 700000, 3000000},
+        {-40, 0, 0, 200},
+    };
+    for (const auto& c : cases) {
+        reg_set_dword(kSettingsKey, "Trail Length", static_cast<DWORD>(c.length));
+        load_settings(false);
+        EXPECT_EQ(g_settings.trail_points, c.points) << c.length;
+        EXPECT_EQ(g_settings.trail_fade_start, c.fade_start) << c.length;
+        EXPECT_EQ(g_settings.trail_span, c.span) << c.length;
+    }
 }
 
 TEST_F(SettingsTest, StarCountNeverExceedsTheConstellation) {

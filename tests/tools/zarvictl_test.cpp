@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,6 +156,7 @@ TEST_F(ZarvictlTest, FilesThatCannotBeShown) {
     EXPECT_NE(r.err.find("no such file"), std::string::npos);
     r = run({"show", env.datadir()});
     EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("a directory"), std::string::npos) << r.err;
 }
 
 TEST_F(ZarvictlTest, TornUserRecordIsShownWithANote) {
@@ -180,6 +182,73 @@ TEST_F(ZarvictlTest, FileHeldAgainstReadersIsInUse) {
     r = run({"standings", env.datadir(), "--month", "2612"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+}
+
+// The files read beside the record file count too: without them ratings and
+// holding times would come out silently wrong.
+TEST_F(ZarvictlTest, FilesReadBesideTheRecordFileHeldAgainstReadersAreInUse) {
+    ASSERT_TRUE(write_file(path("ZAWR2612.DAT"), record_file("Pat", 1, "Kim", 0)));
+    ASSERT_TRUE(write_file(path("ZAWRHIST.DAT"), std::string("\x05\x00\x01\x00\x00\x00", 6)));
+    ASSERT_TRUE(write_file(path("ZASH2612.DAT"), std::string(4, '\0')));
+    const struct {
+        const char* file;
+        unsigned access, share;
+        bool table_exists;  // ZABP2612.DAT is there, so the history is not read
+        const char* command;
+        int status;
+    } cases[] = {
+        {"ZAWRHIST.DAT", FILE_ACCESS_READ_WRITE, FILE_SHARE_NONE, true, "show", 1},
+        {"ZAWRHIST.DAT", FILE_ACCESS_READ_WRITE, FILE_SHARE_NONE, true, "standings", 1},
+        {"ZAWRHIST.DAT", FILE_ACCESS_WRITE, FILE_SHARE_READ, true, "standings", 0},  // an appender
+        {"ZABP2612.DAT", FILE_ACCESS_READ_WRITE, FILE_SHARE_READ, true, "standings", 1},
+        {"ZASH2612.DAT", FILE_ACCESS_WRITE, FILE_SHARE_READ, false, "standings", 1},
+        {"ZASH2612.DAT", FILE_ACCESS_WRITE, FILE_SHARE_READ, true, "standings", 0},
+    };
+    for (const auto& c : cases) {
+        std::remove(path("ZABP2612.DAT").c_str());
+        if (c.table_exists) {
+            ASSERT_TRUE(write_file(path("ZABP2612.DAT"), std::string(900, '\0')));
+        }
+        SharedFile holder = shared_open(path(c.file), c.access, c.share, Disposition::OpenExisting);
+        ASSERT_TRUE(holder) << c.file;
+        std::vector<std::string> args = {c.command};
+        args.push_back(std::string(c.command) == "show" ? path("ZAWR2612.DAT") : env.datadir());
+        if (std::string(c.command) == "standings") {
+            args.push_back("--month");
+            args.push_back("2612");
+        }
+        ToolRun r = run(args);
+        EXPECT_EQ(r.status, c.status) << c.command << " with " << c.file << " held\n" << r.err;
+        if (c.status == 1) {
+            EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+        }
+        holder.close();
+        EXPECT_EQ(run(args).status, 0) << c.command << " once " << c.file << " is free";
+    }
+}
+
+TEST_F(ZarvictlTest, OlderReleaseHasNoBestCategoryBeyondItsOwn) {
+    std::string bytes = record_file("Old", 10, "Old", 0);
+    put_u16(reinterpret_cast<uint8_t*>(&bytes[5 * kSlotSize + kSlotLaunch + kLaunchVersion]), 300);
+    // 3.00 had 23 categories, so its user table starts at 35834.
+    std::string users = bytes.substr(kRecordAreaSize);
+    uint8_t other[kUserRecordSize];
+    encode_user_record(make_user_record("New", 0x19, 0, 0), other);
+    users.append(reinterpret_cast<char*>(other), sizeof other);
+    bytes = bytes.substr(0, 35834) + users;
+    // Slot 0 carries the version the table offset is found by.
+    std::string slot0 = bytes.substr(5 * kSlotSize, kSlotSize);
+    bytes.replace(0, kSlotSize, slot0);
+    bytes.replace(5 * kSlotSize, kSlotSize, std::string(kSlotSize, '\0'));
+    ASSERT_TRUE(write_file(path("ZAWR2612.DAT"), bytes));
+    ToolRun r = run({"standings", env.datadir(), "--month", "2612", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"name\":\"Old\",\"records_held\":1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"best_category\":0}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"name\":\"New\",\"records_held\":0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"best_category\":null}"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"best_category\":24"), std::string::npos) << r.out;
 }
 
 TEST_F(ZarvictlTest, StandingsOfAMonth) {

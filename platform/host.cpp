@@ -24,6 +24,9 @@ struct HostState {
     bool have_first_mouse = false;
     POINT first_mouse;
     bool end_requested = false;
+    bool ending = false;
+    const HostCommand* command = nullptr;
+    const SaverProgram* program = nullptr;
 };
 
 HostState g_host;
@@ -172,24 +175,34 @@ void end_headless_run(const HostCommand& cmd, const SaverProgram& program) {
     }
 }
 
-int run_loop(const HostCommand& cmd, const SaverProgram& program) {
+// The run ends through the normal close path, once: a headless run first
+// leaves its report and screenshot.
+void begin_ending() {
+    if (g_host.ending) return;
+    g_host.ending = true;
+    if (g_host.mode == SaverMode::Headless) end_headless_run(*g_host.command, *g_host.program);
+    if (IsWindow(g_host.window)) PostMessage(g_host.window, WM_CLOSE, 0, 0);
+}
+
+// Runs whenever the queue is looked at, so a signal also ends a wait that
+// pumps messages inside a handler (a file another machine holds).
+void notice_end_requests() {
+    if (g_terminate || g_host.end_requested) begin_ending();
+}
+
+int run_loop(const HostCommand& cmd) {
     bool headless = cmd.mode == SaverMode::Headless;
     int64_t end_ms = clock_monotonic_ms() + static_cast<int64_t>(cmd.seconds * 1000.0);
-    bool ending = false;
     MSG msg;
     for (;;) {
-        if ((g_terminate || g_host.end_requested) && !ending) {
-            ending = true;
-            if (headless) end_headless_run(cmd, program);
-            if (IsWindow(g_host.window)) PostMessage(g_host.window, WM_CLOSE, 0, 0);
-        }
+        notice_end_requests();
         // Outside headless runs wake up now and then to see a signal.
-        int64_t deadline = headless ? (ending ? -1 : end_ms) : clock_monotonic_ms() + 100;
+        int64_t deadline = headless ? (g_host.ending ? -1 : end_ms) : clock_monotonic_ms() + 100;
         BOOL r = GetMessageUntil(&msg, deadline);
         if (r == 0) return static_cast<int>(msg.wParam);
         if (r < 0) {
-            if (headless && !ending) g_host.end_requested = true;
-            if (!IsWindow(g_host.window) && ending) return 0;
+            if (headless && !g_host.ending) g_host.end_requested = true;
+            if (!IsWindow(g_host.window) && g_host.ending) return 0;
             continue;
         }
         DispatchMessage(&msg);
@@ -325,6 +338,9 @@ int run_screen_saver(int argc, char** argv, const SaverProgram& program) {
     }
     g_host = HostState();
     g_host.mode = cmd.mode;
+    g_host.command = &cmd;
+    g_host.program = &program;
+    set_peek_hook(notice_end_requests);
     g_host.ends_on_input = is_own_window(cmd.mode);
     fChildPreview = cmd.mode == SaverMode::Preview ? 1 : 0;
     install_signal_handlers();
@@ -337,7 +353,8 @@ int run_screen_saver(int argc, char** argv, const SaverProgram& program) {
         return 1;
     }
     if (cmd.mode == SaverMode::FullScreen) ShowCursor(false);
-    int status = run_loop(cmd, program);
+    int status = run_loop(cmd);
+    set_peek_hook(nullptr);
     set_backend(nullptr);
     return status;
 }

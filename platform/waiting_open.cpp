@@ -30,6 +30,12 @@ bool pump_until_close_request() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return true;
         }
+        if (msg.message == WM_CLOSE) {
+            // Closing now would free what the handler that waits still uses;
+            // the main loop closes once that handler has returned.
+            PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            return true;
+        }
         DispatchMessage(&msg);
         if (is_close_request(msg.message)) return true;
         if (msg.hwnd && !IsWindow(msg.hwnd)) return true;

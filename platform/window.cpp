@@ -45,6 +45,7 @@ struct WindowSystem {
     std::unique_ptr<Backend> backend;
     int64_t last_present_ms = -1000000;
     std::string last_error;  // why the backend could not open the last window
+    void (*peek_hook)() = nullptr;
 };
 
 WindowSystem g_ws;
@@ -371,8 +372,11 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void PostQuitMessage(int exit_code) { PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exit_code), 0); }
 
+void set_peek_hook(void (*hook)()) { g_ws.peek_hook = hook; }
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
     poll_backend();
+    if (g_ws.peek_hook) g_ws.peek_hook();
     // Animations that only peek between frames still reach the screen.
     if (clock_monotonic_ms() - g_ws.last_present_ms >= kPresentInterval) present_dirty_windows();
     queue_due_timers();
@@ -480,4 +484,5 @@ void reset_window_system() {
     g_ws.windows.clear();
     g_ws.backend.reset();
     g_ws.last_present_ms = -1000000;
+    g_ws.peek_hook = nullptr;
 }

@@ -168,6 +168,11 @@ LRESULT DispatchMessage(const MSG* msg);
 // Runs the loop until WM_QUIT; returns the quit code.
 int RunMessageLoop();
 
+// A function PeekMessage calls before it looks at the queue (the host uses
+// it to turn a termination signal into WM_CLOSE wherever messages are
+// pumped). nullptr removes it.
+void set_peek_hook(void (*hook)());
+
 // Timers: period in milliseconds (at least 1). Setting an existing id
 // restarts it with the new period. Returns the id, or 0 on failure.
 UINT SetTimer(HWND hwnd, UINT id, UINT period_ms);

@@ -80,7 +80,12 @@ TEST_F(WaitingOpenTest, CloseRequestEndsTheWaitWithNothingWritten) {
     PostMessage(hwnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(update_in_place(path, 0, "XY", 2));
     EXPECT_EQ(g_waiting_open.last_end, WaitEnd::CloseRequested);
-    EXPECT_TRUE(saw(WM_CLOSE));
+    // The close waits for the main loop: destroying the window inside the
+    // handler that waits would free what that handler still uses.
+    EXPECT_FALSE(saw(WM_CLOSE));
+    EXPECT_TRUE(IsWindow(hwnd));
+    MSG pending;
+    EXPECT_TRUE(PeekMessage(&pending, hwnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
     // The program is closing: later writers give up at once rather than wait
     // for messages that will not come.
     EXPECT_FALSE(append_to_shared_file(path, "Z", 1));

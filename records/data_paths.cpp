@@ -52,6 +52,8 @@ std::string form_path(char kind, const std::string& initials) {
 }
 
 std::string statistics_directory() {
+    // Never fall back to the root folder.
+    if (g_records_config.data_directory.empty()) return std::string();
     std::string dir = data_file_path(g_records_config.data_directory, kStatisticsDirectory);
     // One level only: a missing data directory must stay missing.
     if (!directory_exists(dir)) mkdir(dir.c_str(), 0777);

@@ -1,8 +1,10 @@
 #include "records/record_history.h"
 
 #include "platform/sharedfile.h"
+#include "platform/waiting_open.h"
 #include "records/data_paths.h"
 #include "records/le_bytes.h"
+#include "records/shared_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,30 @@ bool load_record_history_file(const std::string& path, RecordHistory* history,
         history->unavailable = true;
     }
     return true;
+}
+
+bool append_record_history_file(const std::string& path, int category, uint32_t value) {
+    if (category < 0 || category >= kCategoryCount) return false;
+    uint8_t entry[kHistoryEntrySize];
+    put_u16(entry, static_cast<uint16_t>(category));
+    put_u32(entry + 2, value);
+    if (!shared_file_exists(path)) {
+        CreateResult made = create_shared_file(path, entry, sizeof entry);
+        // Made by another machine a moment ago: append to theirs.
+        if (made != CreateResult::Exists) return made == CreateResult::Created;
+    }
+    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ);
+    if (!file) return false;
+    int64_t end = file.size();
+    if (end < 0) return false;
+    // A write cut short earlier must not shift every later entry.
+    int64_t at = end - end % static_cast<int64_t>(kHistoryEntrySize);
+    return file.seek(at) && file.write(entry, sizeof entry);
+}
+
+bool append_record_history(int category, uint32_t value) {
+    if (!data_directory_exists()) return false;
+    return append_record_history_file(run_paths().record_history, category, value);
 }
 
 uint32_t rate_value(const RecordHistory& history, int category, uint32_t value, uint32_t scale) {

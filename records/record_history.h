@@ -1,6 +1,6 @@
 // The record history (every monthly world record ever set, "ZAWRHIST.DAT":
-// 6-byte entries of category u16 and value u32) and the rating of a value
-// against it.
+// 6-byte entries of category u16 and value u32, appended in time order and
+// never shortened), its appending, and the rating of a value against it.
 #pragma once
 
 #include "platform/sharedfile.h"
@@ -29,6 +29,14 @@ void reset_record_history();
 // False when the file is there but could not be opened; *error says why.
 bool load_record_history_file(const std::string& path, RecordHistory* history,
                               SharedError* error = nullptr);
+
+// Appends one entry (category, value) to a history file, creating the file
+// when missing without ever truncating one another machine just made. A
+// torn last entry is written over, so the entries stay 6-byte aligned.
+bool append_record_history_file(const std::string& path, int category, uint32_t value);
+// The same for the run's "ZAWRHIST.DAT" (nothing without a data directory).
+// The run's loaded history stays as it was loaded.
+bool append_record_history(int category, uint32_t value);
 
 // 0 to scale: how the value ranks among the top fifth of the history.
 // A value at least as good as every earlier record scores scale.

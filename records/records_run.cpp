@@ -4,6 +4,7 @@
 #include "records/data_paths.h"
 #include "records/holding_time.h"
 #include "records/initials_file.h"
+#include "records/news.h"
 #include "records/record_history.h"
 #include "records/records_config.h"
 #include "records/shared_access.h"
@@ -30,4 +31,5 @@ void reset_records_state() {
     reset_standings();
     reset_holding_table();
     reset_waiting_open_state();
+    reset_news_state();
 }

@@ -1,13 +1,15 @@
-// The saver's calls into the record files. What has no record code behind
-// it yet (statistics, news, evaluation, the scoreboards) is a clearly named
-// call that does nothing: an orbit is measured without being judged.
+// The saver's calls into the record files. What is not wired yet (news,
+// evaluation, the scoreboards) is a clearly named call that does nothing:
+// an orbit is measured without being judged.
 #include "saver/record_hooks.h"
 
 #include "records/data_paths.h"
 #include "records/record_area.h"
 #include "records/records_run.h"
 #include "records/standings.h"
+#include "records/statistics.h"
 #include "saver/categories.h"
+#include "saver/constellation.h"
 #include "saver/measures.h"
 #include "saver/saver.h"
 #include "saver/settings.h"
@@ -56,7 +58,7 @@ void start_user_records() {
 
 void free_category_buffers() {}
 
-void count_orbit_in_statistics() {}
+void count_orbit_in_statistics() { count_orbit_statistics(g_constellation.count); }
 void read_announcements() {}
 void draw_standings() { compute_standings(); }
 void draw_dashboard() {}

@@ -1,6 +1,9 @@
 // The rating of a value against the record history.
+#include "platform/sharedfile.h"
+#include "record_fixture.h"
 #include "records/le_bytes.h"
 #include "records/record_history.h"
+#include "records/records_config.h"
 #include "support/test_env.h"
 
 #include <string>
@@ -100,6 +103,49 @@ TEST(RecordHistoryFile, ManyEntriesAcrossReadChunks) {
     size_t total = 0;
     for (const auto& v : history.values) total += v.size();
     EXPECT_EQ(total, 12000u);
+}
+
+std::string history_entry(uint16_t category, uint32_t value) {
+    uint8_t entry[6];
+    put_u16(entry, category);
+    put_u32(entry + 2, value);
+    return std::string(reinterpret_cast<char*>(entry), 6);
+}
+
+class RecordHistoryAppend : public RecordsTest {
+protected:
+    std::string history_path() const { return data_path("ZAWRHIST.DAT"); }
+};
+
+TEST_F(RecordHistoryAppend, FirstEntryCreatesTheFileAndLaterOnesFollow) {
+    ASSERT_TRUE(append_record_history(5, 1234));
+    EXPECT_EQ(read_file(history_path()), history_entry(5, 1234));
+    ASSERT_TRUE(append_record_history(17, 80));
+    ASSERT_TRUE(append_record_history(5, 999));
+    EXPECT_EQ(read_file(history_path()),
+              history_entry(5, 1234) + history_entry(17, 80) + history_entry(5, 999));
+    // What this run rates against stays as it was loaded.
+    ensure_record_history_loaded();
+    EXPECT_EQ(g_record_history.values[5], (std::vector<uint32_t>{999, 1234}));
+    ASSERT_TRUE(append_record_history(5, 5000));
+    EXPECT_EQ(g_record_history.values[5].size(), 2u);
+}
+
+TEST_F(RecordHistoryAppend, TornLastEntryIsWrittenOver) {
+    ASSERT_TRUE(write_file(history_path(), history_entry(1, 10) + std::string("\x02\x00\x07", 3)));
+    ASSERT_TRUE(append_record_history_file(history_path(), 3, 30));
+    EXPECT_EQ(read_file(history_path()), history_entry(1, 10) + history_entry(3, 30));
+}
+
+TEST_F(RecordHistoryAppend, NothingWithoutADataDirectoryOrACategory) {
+    EXPECT_FALSE(append_record_history(25, 1));
+    EXPECT_FALSE(append_record_history(-1, 1));
+    EXPECT_FALSE(shared_file_exists(history_path()));
+    g_records_config.data_directory = env->datadir() + "/gone";
+    EXPECT_FALSE(append_record_history(0, 1));
+    g_records_config.data_directory.clear();
+    EXPECT_FALSE(append_record_history(0, 1));
+    EXPECT_FALSE(shared_file_exists("/ZAWRHIST.DAT"));
 }
 
 }  // namespace

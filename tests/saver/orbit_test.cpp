@@ -1,4 +1,6 @@
 #include "records/data_paths.h"
+#include "records/le_bytes.h"
+#include "records/statistics.h"
 #include "records/users.h"
 #include "saver/orbit.h"
 
@@ -556,6 +558,11 @@ TEST_F(OrbitTest, EachTournamentLaunchCountsInTheUsersRecord) {
     reset_user_state();
     read_user_record(false);
     EXPECT_EQ(g_user.quota_counter, 3);
+    // The site's statistics count the same orbits at the constellation's size.
+    const std::string stats = read_file(env->windir() + "/Stats/ZASTAT2.DAT");
+    ASSERT_EQ(stats.size(), kStatisticsFileSize);
+    const size_t at = statistic_offset(kOrbitsFlown, statistics_star_index(g_constellation.count));
+    EXPECT_EQ(get_u32(reinterpret_cast<const uint8_t*>(stats.data()) + at), 3u);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ struct HostState {
 HostState g_host;
 volatile sig_atomic_t g_terminate = 0;
 
-constexpr int kMouseSlack = 4;  // pixels a mouse may drift before it counts
+constexpr int kMouseSlack = 4;
+constexpr double kLongestHeadlessRun = 365.0 * 24 * 3600;  // pixels a mouse may drift before it counts
 
 void on_terminate_signal(int) { g_terminate = 1; }
 
@@ -273,8 +274,8 @@ bool parse_host_command(int argc, char** argv, const SaverProgram& program, Host
         } else if (name == "headless") {
             cmd.mode = SaverMode::Headless;
         } else if (name == "seconds") {
-            if (!next_value(&v) || !parse_number(v, &cmd.seconds)) {
-                *error = "--seconds needs a number of seconds";
+            if (!next_value(&v) || !parse_number(v, &cmd.seconds) || cmd.seconds > kLongestHeadlessRun) {
+                *error = "--seconds needs a number of seconds (at most a year)";
                 return false;
             }
             cmd.seconds_given = true;

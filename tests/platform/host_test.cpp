@@ -79,7 +79,7 @@ TEST(HostCommandLine, HeadlessOptions) {
 TEST(HostCommandLine, BadArgumentsAreRefusedWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"stray"}, {"/p"}, {"/p", "abc"}, {"--window-id"}, {"--size", "12"},
-        {"--size", "800x"}, {"--seconds", "-1"}, {"--seconds", "x"}, {"--seed"},
+        {"--size", "800x"}, {"--seconds", "-1"}, {"--seconds", "x"}, {"--seconds", "inf"}, {"--seconds", "1e300"}, {"--seed"},
     };
     for (const auto& args : bad) {
         Parsed p = parse(args);

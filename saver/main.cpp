@@ -4,6 +4,7 @@
 #include "saver/run_options.h"
 #include "saver/saver.h"
 #include "saver/scene.h"
+#include "saver/sounds.h"
 
 #include <cstdio>
 
@@ -18,6 +19,7 @@ int configure(HWND) {
 
 int main(int argc, char** argv) {
     register_saver_bitmaps();
+    register_saver_sounds();
     SaverProgram program;
     program.name = "zarvi32";
     program.title = "Zarvi";

@@ -232,11 +232,6 @@ void stop_for_good() {
     s.saver_state = Held;
 }
 
-void show_stop(const char* text) {
-    g_launch.stop_notice = text;
-    g_saver.saver_state = Held;
-    draw_centred_notice(text, g_saver.big_font, false);
-}
 
 void start_ticker_timer() {
     Saver& s = g_saver;
@@ -532,4 +527,10 @@ void free_path_recordings() {
     close_style_recording();
     delete_metafile(&g_launch.hmfOrbit);
     delete_metafile(&g_launch.hmfFuzzyOrbit);
+}
+
+void show_stop(const char* text) {
+    g_launch.stop_notice = text;
+    g_saver.saver_state = Held;
+    draw_centred_notice(text, g_saver.big_font, false);
 }

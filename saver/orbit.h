@@ -60,6 +60,8 @@ void start_launch_search(int32_t radius, double spacing);
 void stop_launch_search();
 // A record was found: hold for "Record Pause Seconds", unless already held.
 void begin_record_pause();
+// Holds the saver for good with a notice centred on the screen.
+void show_stop(const char* text);
 
 // The orbits that should still be left now if 59999 were spread evenly over
 // the month's weekdays.

@@ -4,6 +4,7 @@
 #include "platform/random.h"
 #include "saver/constellation.h"
 #include "saver/saver.h"
+#include "saver/scoreboard.h"
 #include "saver/settings.h"
 
 Scene g_scene;
@@ -234,12 +235,8 @@ void draw_play_area_frame() {
     Rectangle(s.screen_dc, a.left - 2, a.top - 2, a.right + 1, a.bottom + 1);
 }
 
-// The standings line is one line of the small font until it keeps its own
-// height.
-int32_t bottom_text_band_height() {
-    if (!g_settings.tournament_mode || g_saver.preview) return 0;
-    return g_saver.line_height;
-}
+// The standings line keeps its own height.
+int32_t bottom_text_band_height() { return standings_area_height(); }
 
 void paint_backdrop() {
     if (g_saver.wide_screen) draw_play_area_frame();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -35,6 +36,21 @@ public:
         fill(left, bottom - 1, right, bottom, c);
         fill(left, top, left + 1, bottom, c);
         fill(right - 1, top, right, bottom, c);
+    }
+    // Text drawn onto the picture in the saver's sans face.
+    void label(int x, int y, const char* text, COLORREF c, int height) {
+        Surface surface(w_, h_);
+        surface.pixels = pixels_;
+        HDC dc = CreateSurfaceDC(&surface);
+        HFONT font = CreateFont(-height, FW_NORMAL, false, "MS Sans Serif");
+        HGDIOBJ previous = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, c);
+        TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
+        SelectObject(dc, previous);
+        DeleteObject(font);
+        DeleteDC(dc);
+        pixels_ = surface.pixels;
     }
     void register_as(int id) const { register_bitmap_resource(id, w_, h_, pixels_.data()); }
 
@@ -98,11 +114,18 @@ Picture slash_picture() {
     return p;
 }
 
-// The dashboard panel with a black window for each of its five read-outs.
+constexpr COLORREF kLabel = RGB(200, 200, 210);
+constexpr const char* kReadoutLabels[5] = {"Orbits Left", "Par", "Records", "Rank", "Stars"};
+constexpr const char* kGaugeLabels[4] = {"Mx", "Vs", "Hm", "Nx"};
+
+// The dashboard panel with a labelled black window for each of its five read-outs.
 Picture panel_picture() {
     Picture p(230, 107, kPanel);
     p.frame(0, 0, 230, 107, kPanelEdge);
-    for (int i = 0; i < 5; ++i) p.fill(82, 10 + 19 * i, 124, 23 + 19 * i, 0);
+    for (int i = 0; i < 5; ++i) {
+        p.fill(82, 10 + 19 * i, 124, 23 + 19 * i, 0);
+        p.label(8, 9 + 19 * i, kReadoutLabels[i], kLabel, 11);
+    }
     return p;
 }
 
@@ -125,7 +148,10 @@ Picture meter_column(bool lit) {
 // The four gauges sit 19 pixels apart, 17 pixels in and 4 down.
 Picture meters_picture() {
     Picture p(92, 95, kPanel);
-    for (int g = 0; g < 4; ++g) p.frame(16 + 19 * g, 3, 27 + 19 * g, 80, kPanelEdge);
+    for (int g = 0; g < 4; ++g) {
+        p.frame(16 + 19 * g, 3, 27 + 19 * g, 80, kPanelEdge);
+        p.label(16 + 19 * g, 82, kGaugeLabels[g], kLabel, 9);
+    }
     return p;
 }
 

@@ -10,7 +10,9 @@
 #include "records/records_run.h"
 #include "platform/gdi.h"
 #include "saver/comet.h"
+#include "saver/categories.h"
 #include "saver/constellation.h"
+#include "saver/evaluation.h"
 #include "saver/flight.h"
 #include "saver/orbit.h"
 #include "saver/particles.h"
@@ -40,6 +42,8 @@ inline void reset_flight_state() {
     reset_marker();
     reset_ring();
     reset_path_style();
+    reset_evaluation_state();
+    for (Category& c : g_categories) c = Category();  // records judged by the previous test
 }
 
 struct TestStar {

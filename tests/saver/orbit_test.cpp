@@ -259,6 +259,11 @@ TEST_F(OrbitTest, AnOrbitCrossingMidnightAtMonthEndFinishesAndTheNextStops) {
     clock_set_local(2027, 1, 1, 0, 0, 30);
     step_animation();
     if (g_saver.saver_state == Flying) end_orbit(kEndEscaped);
+    // In an empty month the orbit set records: their pause ends first.
+    if (g_launch.stop_notice.empty() && g_saver.pause_timer) {
+        clock_advance_ms(4000);  // "Record Pause Seconds" 4
+        pump();
+    }
     EXPECT_EQ(g_saver.saver_state, Held);
     EXPECT_EQ(g_launch.stop_notice, "Stopped at the end of the month");
 }

@@ -31,5 +31,8 @@ head -c 593 /dev/zero >"$WORK/short.dat"
 flown=$(sed -n 's/^zarvi32: flew \([0-9]*\) orbits.*/\1/p' "$WORK/out")
 [ -n "$flown" ] && [ "$flown" -ge 3 ] && [ "$flown" -le 6 ] || fail "--orbits 3 flew '$flown': $(cat "$WORK/out")"
 grep -q "virtual seconds" "$WORK/out" || fail "no report of the run"
-[ -f "$WORK/windows/ZALAUNCH.DAT" ] || fail "the orbit in flight at the end left no last launch file"
+# An orbit still in flight at the end (not a record pause) is left to resume.
+if grep -q "saver flying" "$WORK/out"; then
+    [ -f "$WORK/windows/ZALAUNCH.DAT" ] || fail "the orbit in flight at the end left no last launch file"
+fi
 echo "ok"

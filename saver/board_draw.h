@@ -1,0 +1,52 @@
+// Small drawing helpers shared by the scoreboards, banners and ticker.
+#pragma once
+
+#include "platform/gdi.h"
+
+#include <cstdint>
+#include <string>
+
+// Scoreboards and banners are drawn in tournament mode only, never in a
+// preview or a replay, and only once there is a screen.
+bool scoreboards_shown();
+
+// A font selected into a DC for the time of one drawing.
+class FontIn {
+public:
+    FontIn(HDC dc, HFONT font) : dc_(dc), previous_(font ? SelectObject(dc, font) : nullptr) {}
+    ~FontIn() {
+        if (previous_) SelectObject(dc_, previous_);
+    }
+    FontIn(const FontIn&) = delete;
+    FontIn& operator=(const FontIn&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// Drawing in screen coordinates: on a wide screen the origin moves to the
+// screen's top-left corner and back to the play area's centring afterwards.
+class ScreenOrigin {
+public:
+    ScreenOrigin();
+    ~ScreenOrigin();
+    ScreenOrigin(const ScreenOrigin&) = delete;
+    ScreenOrigin& operator=(const ScreenOrigin&) = delete;
+
+private:
+    bool moved_;
+};
+
+int32_t text_width(HDC dc, const std::string& text);
+// Opaque text; returns its width.
+int32_t draw_text(HDC dc, int32_t x, int32_t y, const std::string& text, COLORREF fg, COLORREF bg);
+
+constexpr COLORREF kBlackText = RGB(0, 0, 0);
+constexpr COLORREF kWhiteText = RGB(255, 255, 255);
+constexpr COLORREF kRedText = RGB(255, 0, 0);
+constexpr COLORREF kGreenText = RGB(0, 255, 0);
+constexpr COLORREF kBlueText = RGB(0, 0, 255);
+constexpr COLORREF kYellowText = RGB(255, 255, 0);
+constexpr COLORREF kCyanText = RGB(0, 255, 255);
+constexpr COLORREF kMagentaText = RGB(255, 0, 255);

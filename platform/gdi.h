@@ -114,6 +114,22 @@ HFONT CreateFont(int height, int weight, bool italic, const char* face);
 
 // Selecting returns the object that was selected before (nullptr on error).
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
+// Selects an object (when there is one) into a DC for one scope and puts the
+// previous one back at its end.
+class ScopedSelect {
+public:
+    ScopedSelect(HDC dc, HGDIOBJ obj) : dc_(dc), previous_(obj ? SelectObject(dc, obj) : nullptr) {}
+    ~ScopedSelect() {
+        if (previous_) SelectObject(dc_, previous_);
+    }
+    ScopedSelect(const ScopedSelect&) = delete;
+    ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
 // Deletes pens, brushes, fonts, bitmaps and palettes. An object still
 // selected into a DC is not deleted (returns 0), as usual.
 BOOL DeleteObject(HGDIOBJ obj);

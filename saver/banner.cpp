@@ -42,7 +42,7 @@ void draw_banner() {
     if (!scoreboards_shown() || !g_banner.pending) return;
     const RECT& a = g_saver.play_area;
     blacken(RECT{a.left, a.top, a.right, a.top + kBannerRows});
-    FontIn font(screen(), g_saver.big_font);
+    ScopedSelect font(screen(), g_saver.big_font);
     draw_text(screen(), a.left, a.top, banner_text(g_banner), banner_colour(g_banner), kBlackText);
 }
 
@@ -53,11 +53,11 @@ void draw_headline(char kind, const std::string& line1, const std::string& line2
     const COLORREF bg = kind == 'W' ? kRedText : kBlackText;
     const int32_t x = s.play_area.left, y = s.play_area.top;
     {
-        FontIn font(screen(), s.big_font);
+        ScopedSelect font(screen(), s.big_font);
         draw_text(screen(), x, y, std::string(kHeadlineBlanks, ' '), fg, kBlackText);
         draw_text(screen(), x, y, line1, fg, bg);
     }
-    FontIn font(screen(), s.small_font);
+    ScopedSelect font(screen(), s.small_font);
     draw_text(screen(), x, y + kHeadlineLine2Offset, line2, fg, bg);
 }
 
@@ -67,7 +67,7 @@ void draw_notice(const char* text, HFONT font, bool erase) {
     const Saver& s = g_saver;
     if (!screen() || !text) return;
     reset_viewport();
-    FontIn selected(screen(), font);
+    ScopedSelect selected(screen(), font);
     const std::string t(text);
     POINT at{rect_width(s.client) / 2 - text_size(t).cx / 2, rect_height(s.client) / 2};
     DPtoLP(screen(), &at, 1);
@@ -79,7 +79,7 @@ void draw_notice(const char* text, HFONT font, bool erase) {
 void draw_retry(bool retrying) {
     const Saver& s = g_saver;
     if (!scoreboards_shown()) return;
-    FontIn font(screen(), s.big_font);
+    ScopedSelect font(screen(), s.big_font);
     const SIZE size = text_size(kRetrying);
     const int32_t left = s.play_area.right - size.cx, top = s.play_area.top;
     if (retrying) draw_text(screen(), left, top, kRetrying, kBlueText, kBlackText);

@@ -10,21 +10,6 @@
 // preview or a replay, and only once there is a screen.
 bool scoreboards_shown();
 
-// A font selected into a DC for the time of one drawing.
-class FontIn {
-public:
-    FontIn(HDC dc, HFONT font) : dc_(dc), previous_(font ? SelectObject(dc, font) : nullptr) {}
-    ~FontIn() {
-        if (previous_) SelectObject(dc_, previous_);
-    }
-    FontIn(const FontIn&) = delete;
-    FontIn& operator=(const FontIn&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
-
 // Drawing in screen coordinates: on a wide screen the origin moves to the
 // screen's top-left corner and back to the play area's centring afterwards.
 class ScreenOrigin {

@@ -33,21 +33,6 @@ constexpr Offset kPatternOffsets[] = {
 };
 constexpr int kPatternPoints[kPictureClasses] = {5, 9, 13, 17, 21, 37};
 
-// A memory DC with one object selected for the time of one drawing.
-class SelectedIn {
-public:
-    SelectedIn(HDC dc, HGDIOBJ obj) : dc_(dc), previous_(SelectObject(dc, obj)) {}
-    ~SelectedIn() {
-        if (previous_) SelectObject(dc_, previous_);
-    }
-    SelectedIn(const SelectedIn&) = delete;
-    SelectedIn& operator=(const SelectedIn&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
-
 class MemoryDc {
 public:
     explicit MemoryDc(HDC reference) : dc_(CreateCompatibleDC(reference)) {}
@@ -97,7 +82,7 @@ void draw_pattern(int x, int y, uint16_t size_class, COLORREF colour) {
 void blit_transparent(HDC tinted, int left, int top, int w, int h) {
     MemoryDc mask_dc(screen());
     OwnedObject mask(CreateBitmap(w, h, 1, nullptr));
-    SelectedIn mask_selected(mask_dc.get(), mask.get());
+    ScopedSelect mask_selected(mask_dc.get(), mask.get());
     SetBkColor(tinted, kBlack);
     BitBlt(mask_dc.get(), 0, 0, w, h, tinted, 0, 0, SRCCOPY);
     const COLORREF text = SetTextColor(screen(), kBlack);
@@ -113,12 +98,12 @@ void draw_picture(HBITMAP picture, int x, int y, COLORREF colour) {
     if (!GetBitmapSize(picture, &size)) return;
     const int w = size.cx, h = size.cy, left = x - w / 2, top = y - h / 2;
     MemoryDc picture_dc(screen());
-    SelectedIn picture_selected(picture_dc.get(), picture);
+    ScopedSelect picture_selected(picture_dc.get(), picture);
     MemoryDc tint_dc(screen());
     OwnedObject tinted(CreateCompatibleBitmap(screen(), w, h));
-    SelectedIn tinted_selected(tint_dc.get(), tinted.get());
+    ScopedSelect tinted_selected(tint_dc.get(), tinted.get());
     OwnedObject brush(CreateSolidBrush(colour));
-    SelectedIn brush_selected(tint_dc.get(), brush.get());
+    ScopedSelect brush_selected(tint_dc.get(), brush.get());
     BitBlt(tint_dc.get(), 0, 0, w, h, picture_dc.get(), 0, 0, MERGECOPY);
     if (g_scene.opaque_stars) BitBlt(screen(), left, top, w, h, tint_dc.get(), 0, 0, SRCCOPY);
     else blit_transparent(tint_dc.get(), left, top, w, h);
@@ -229,8 +214,8 @@ void apply_replay_zoom() {
 void draw_play_area_frame() {
     const Saver& s = g_saver;
     if (!s.screen_dc) return;
-    SelectedIn pen(s.screen_dc, s.green_pen ? s.green_pen : GetStockObject(WHITE_PEN));
-    SelectedIn brush(s.screen_dc, GetStockObject(NULL_BRUSH));
+    ScopedSelect pen(s.screen_dc, s.green_pen ? s.green_pen : GetStockObject(WHITE_PEN));
+    ScopedSelect brush(s.screen_dc, GetStockObject(NULL_BRUSH));
     const RECT& a = s.play_area;
     Rectangle(s.screen_dc, a.left - 2, a.top - 2, a.right + 1, a.bottom + 1);
 }

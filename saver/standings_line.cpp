@@ -228,7 +228,7 @@ void show_standings() {
     ring_for_new_leaders();
     remember_leaders();
     ScreenOrigin origin;
-    FontIn small(screen(), g_saver.small_font);
+    ScopedSelect small(screen(), g_saver.small_font);
     const int32_t limit = width_limit();
     const Fit fit = fit_font(limit);
     l.font_height = fit.size;

@@ -23,7 +23,7 @@ bool can_draw() { return screen() && g_saver.small_font; }
 
 int32_t small_width(const std::string& text) {
     if (!can_draw()) return 0;
-    FontIn font(screen(), g_saver.small_font);
+    ScopedSelect font(screen(), g_saver.small_font);
     return text_width(screen(), text);
 }
 
@@ -43,7 +43,7 @@ size_t piece_start_before(size_t end) {
 }
 
 int32_t piece_width(size_t from, size_t to) {
-    FontIn font(screen(), g_saver.small_font);
+    ScopedSelect font(screen(), g_saver.small_font);
     return text_width(screen(), g_ticker.text.substr(from, to - from));
 }
 
@@ -81,7 +81,7 @@ std::string visible_text() {
 int32_t ticker_top() {
     const Saver& s = g_saver;
     TEXTMETRIC tm;
-    FontIn font(screen(), s.small_font);
+    ScopedSelect font(screen(), s.small_font);
     const int32_t height = GetTextMetrics(screen(), &tm) ? tm.tmHeight : s.line_height;
     return rect_height(s.client) - standings_area_height() - height;
 }
@@ -102,7 +102,7 @@ void draw_ticker() {
     ScreenOrigin origin;
     const int saved = SaveDC(screen());
     IntersectClipRect(screen(), t.left_limit, 0, t.right_start, rect_height(g_saver.client));
-    FontIn font(screen(), g_saver.small_font);
+    ScopedSelect font(screen(), g_saver.small_font);
     draw_text(screen(), t.x + t.skip_width, ticker_top(), visible_text(), kRedText, kBlackText);
     RestoreDC(screen(), saved);
 }

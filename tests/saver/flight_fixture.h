@@ -36,7 +36,7 @@ inline void reset_flight_state() {
     reset_scene();
     reset_run_summary();
     g_run_options = RunOptions();
-    g_ticker = Ticker();
+    reset_scoreboard();
     reset_records_state();
     reset_records_config();
     reset_marker();

@@ -26,7 +26,7 @@ protected:
         reset_records_state();
         reset_records_config();
         register_saver_bitmaps();
-        g_ticker = Ticker();
+        reset_scoreboard();
         fChildPreview = 0;
     }
 

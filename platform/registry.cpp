@@ -134,6 +134,37 @@ std::string strip_cr(const std::string& s) {
     return s;
 }
 
+// A key written twice (a section appended by hand) is one key: its lines
+// join the first section, and a value given again replaces the earlier one,
+// as an imported file would.
+void merge_line(Section* into, const Line& line) {
+    if (line.is_value) {
+        for (Line& existing : into->lines) {
+            if (existing.is_value && equal_nocase(existing.name, line.name)) {
+                existing = line;
+                return;
+            }
+        }
+    }
+    into->lines.push_back(line);
+}
+
+RegistryFile merge_repeated_sections(const RegistryFile& parsed) {
+    RegistryFile merged;
+    for (const Section& s : parsed) {
+        Section* first = nullptr;
+        for (Section& m : merged) {
+            if (!s.key.empty() && !m.key.empty() && equal_nocase(m.key, s.key)) first = &m;
+        }
+        if (!first) {
+            merged.push_back(s);
+            continue;
+        }
+        for (const Line& l : s.lines) merge_line(first, l);
+    }
+    return merged;
+}
+
 RegistryFile parse_registry(const std::string& text) {
     RegistryFile file(1);
     std::stringstream ss(text);
@@ -152,7 +183,7 @@ RegistryFile parse_registry(const std::string& text) {
         }
         file.back().lines.push_back(l);
     }
-    return file;
+    return merge_repeated_sections(file);
 }
 
 std::string escape(const std::string& s) {

@@ -16,6 +16,7 @@
 #include "saver/categories.h"
 #include "saver/comet.h"
 #include "saver/constellation.h"
+#include "saver/last_launch.h"
 #include "saver/measures.h"
 #include "saver/orbit.h"
 #include "saver/record_hooks.h"
@@ -68,11 +69,12 @@ const RecordOrbit& finished_orbit() {
     if (e.orbit_gathered) return e.orbit;
     RecordOrbit& o = e.orbit;
     o = RecordOrbit();
-    o.launch = g_launch.block;
+    o.launch = current_launch_block();
     o.comet = g_launch.comet_block;
     o.comet_colour = g_comet.red + 256.0 * g_comet.green + 65536.0 * g_comet.blue;
     o.star_count = static_cast<uint16_t>(g_constellation.count);
-    o.step_counter = g_comet.flight_time;
+    // The replay measures its progress in pixels against this count.
+    o.step_counter = g_comet.pixel_count;
     o.min_x = g_comet.min_x;
     o.min_y = g_comet.min_y;
     o.max_x = g_comet.max_x;

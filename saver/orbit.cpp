@@ -320,21 +320,11 @@ bool resume_interrupted_orbit() {
     return true;
 }
 
-void write_no_replay() {
-    Saver& s = g_saver;
-    COLORREF previous = SetTextColor(s.screen_dc, RGB(255, 0, 0));
-    HGDIOBJ font = s.big_font ? SelectObject(s.screen_dc, s.big_font) : nullptr;
-    const char text[] = "No orbit to replay!";
-    TextOut(s.screen_dc, s.play_area.left, s.play_area.top, text, sizeof text - 1);
-    if (font) SelectObject(s.screen_dc, font);
-    SetTextColor(s.screen_dc, previous);
-}
-
-// The scene of a replay: the record's constellation, or a note that there is none.
+// The scene of a replay: the record's constellation, or the replay's note
+// why there is none.
 bool paint_replay_scene() {
     paint_backdrop();
     if (!load_replay_constellation()) {
-        write_no_replay();
         g_constellation.count = 0;
         g_saver.saver_state = ReplayShown;  // nothing will fly: the note stays
         return false;

@@ -75,6 +75,23 @@ TEST_F(RegistryTest, MalformedFileIsReadAsFarAsValidAndRepairedByNextWrite) {
     EXPECT_EQ(s, "Pat");
 }
 
+TEST_F(RegistryTest, AKeyWrittenTwiceIsOneKeyWithTheLaterValuesWinning) {
+    write_file(env.registry(),
+               "[Software\\Zarvi\\Settings]\n\"Accuracy\"=dword:00000005\n\"Sound\"=dword:00000001\n"
+               "[software\\zarvi\\settings]\n\"Accuracy\"=dword:00000003\n\"Replay Num\"=\"W0\"\n");
+    DWORD d = 0;
+    std::string s;
+    ASSERT_TRUE(reg_get_dword(kKey, "Accuracy", &d));
+    EXPECT_EQ(d, 3u);
+    ASSERT_TRUE(reg_get_string(kKey, "Replay Num", &s));
+    EXPECT_EQ(s, "W0");
+    ASSERT_TRUE(reg_get_dword(kKey, "Sound", &d));
+    ASSERT_TRUE(reg_set_dword(kKey, "Tube Orbits", 1));
+    std::string text = read_file(env.registry());
+    EXPECT_EQ(text.find("[software"), std::string::npos);
+    EXPECT_EQ(reg_value_names(kKey).size(), 4u);
+}
+
 TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByTheNextOpenInAnother) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);

@@ -79,6 +79,12 @@ TEST_F(EvaluationTest, AnEmptyMonthMakesTheFirstValueAWorldRecordStoredWithItsLa
     EXPECT_EQ(slot.comet.x0, 310.5);
     EXPECT_EQ(slot.comet.vy0, 2.25);
     EXPECT_EQ(slot.launch.star_count, 2);
+    // The stars themselves travel with the record, so a replay flies among them.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(slot.launch.stars[i].x, g_constellation.stars[i].x) << i;
+        EXPECT_EQ(slot.launch.stars[i].mass, g_constellation.stars[i].mass) << i;
+    }
+    EXPECT_EQ(slot.launch.step_counter, static_cast<double>(g_comet.pixel_count));
     EXPECT_EQ(slot_caption1(slot), " WORLD RECORD " + name_of(kLongest) + ": 2 by Pat ");
     EXPECT_EQ(slot_caption2(slot), "");
     EXPECT_NE(news().find("Pat got " + name_of(kLongest) + "...   "), std::string::npos);

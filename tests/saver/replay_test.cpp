@@ -1,0 +1,280 @@
+#include "saver/replay.h"
+
+#include "flight_fixture.h"
+#include "platform/gdi.h"
+#include "records/formats.h"
+#include "records/record_area.h"
+#include "records/record_writer.h"
+#include "saver/last_launch.h"
+#include "saver/overlays.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRecordNumber = 5;
+
+bool collect(const MetaRecord& record, void* context) {
+    if (record.kind == MetaRecordKind::Pixel) static_cast<std::vector<MetaRecord>*>(context)->push_back(record);
+    return true;
+}
+
+// A record flown for real on the headless screen, stored in a world-record
+// file, and then replayed.
+class ReplayTest : public FlightTest {
+protected:
+    void SetUp() override {
+        FlightTest::SetUp();
+        reset_replay_state();
+        record_path = env->datadir() + "/ZAWR2612.DAT";
+        g_settings.data_directory = env->datadir();
+        g_settings.trail = 0;  // the XOR trail would change path pixels under test
+    }
+    void TearDown() override {
+        reset_replay_state();
+        FlightTest::TearDown();
+    }
+
+    // A light launch star, a heavy star the comet falls into.
+    void place_record_stars() {
+        Constellation& c = g_constellation;
+        c.count = 2;
+        set_star(&c.stars[0], 100, 100, 150);
+        set_star(&c.stars[1], 400, 300, 3000);
+        derive_star_values();
+    }
+
+    // Flies the orbit once and stores it as record kRecordNumber.
+    void fly_and_store_record() {
+        place_record_stars();
+        start.x0 = 250.5;
+        start.y0 = 300.25;
+        start.vx0 = 0;
+        start.vy0 = 1.5;
+        start.launch_star = 0;
+        put_comet(start.x0, start.y0, start.vx0, start.vy0);
+        set_comet_colour(255, 128, 0);
+        ASSERT_NE(fly(10000000), kStillFlying);
+        flown_pixels = g_comet.pixel_count;
+        ASSERT_GT(flown_pixels, 100u);
+        close_path_recordings();
+        EnumEnhMetaFile(g_launch.hmfOrbit, collect, &flown);
+
+        RecordSlot slot;
+        slot.key = 0x77;
+        for (int i = 0; i < g_constellation.count; ++i) slot.launch.stars[i] = g_constellation.stars[i];
+        slot.launch.star_count = static_cast<uint16_t>(g_constellation.count);
+        slot.launch.comet_colour = 255 + 256.0 * 128;
+        slot.launch.step_counter = flown_pixels;
+        slot.launch.min_x = g_comet.min_x;
+        slot.launch.max_x = g_comet.max_x;
+        slot.launch.min_y = g_comet.min_y;
+        slot.launch.max_y = g_comet.max_y;
+        slot.comet = start;
+        store_scrambled(slot.caption1.data(), slot.caption1.size(), "World record", slot.key);
+        slot.value = 1234;
+        ASSERT_TRUE(store_record_slot(record_path, kRecordNumber, slot));
+        blacken();
+    }
+
+    void blacken() {
+        for (uint32_t& p : screen.pixels) p = 0;
+    }
+
+    void request_replay(char kind, int number, int32_t scale, int32_t instant) {
+        Settings& s = g_settings;
+        s.replay_file = record_path;
+        s.replay_kind = kind;
+        s.replay_number = static_cast<uint16_t>(number);
+        s.replay_scale = scale;
+        s.instant_replay = instant;
+        s.replay_pixels_missing = kind == 'W' && !std::filesystem::exists(pixel_path()) ? 1 : 0;
+        g_saver.saver_state = Replaying;
+        prepare_replay();
+    }
+
+    // Paints the scene and runs the animation until the replay is shown.
+    void run_replay() {
+        paint_new_constellation();
+        for (int tick = 0; tick < 100000 && g_saver.saver_state == Replaying; ++tick) step_animation();
+    }
+
+    std::string pixel_path() { return pixel_file_name(record_path, kRecordNumber); }
+
+    bool any_pixel_in(int left, int top, int right, int bottom, COLORREF colour) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (screen.at(x, y) == colour) return true;
+            }
+        }
+        return false;
+    }
+
+    std::string record_path;
+    CometBlock start;
+    uint32_t flown_pixels = 0;
+    std::vector<MetaRecord> flown;
+};
+
+TEST_F(ReplayTest, ARealTimeReplayFliesTheRecordAgainPixelForPixel) {
+    fly_and_store_record();
+    request_replay('W', kRecordNumber, 0, 0);
+    run_replay();
+    EXPECT_EQ(g_saver.saver_state, ReplayShown);
+    EXPECT_EQ(g_comet.pixel_count, flown_pixels);
+    EXPECT_EQ(replay_recorded_pixels(), flown_pixels);
+    EXPECT_EQ(g_constellation.count, 2);
+    for (const MetaRecord& p : flown) EXPECT_NE(screen.at(p.x, p.y), 0u) << p.x << "," << p.y;
+    // The full progress bar and the steady red label.
+    EXPECT_EQ(screen.at(730, 30), RGB(255, 0, 0));
+    EXPECT_EQ(screen.at(789, 30), RGB(255, 0, 0));
+    EXPECT_EQ(screen.at(720, 25), RGB(255, 255, 255));
+    EXPECT_TRUE(any_pixel_in(720, 0, 800, 20, RGB(255, 0, 0)));
+}
+
+TEST_F(ReplayTest, AMissingPixelFileIsWrittenFromTheReplayAndPlaysInstantly) {
+    fly_and_store_record();
+    ASSERT_FALSE(std::filesystem::exists(pixel_path()));
+    request_replay('W', kRecordNumber, 0, 0);
+    ASSERT_EQ(g_settings.replay_pixels_missing, 1);
+    run_replay();
+    ASSERT_TRUE(std::filesystem::exists(pixel_path()));
+    const std::string bytes = read_file(pixel_path());
+    ASSERT_GE(bytes.size(), flown.size() * 8);
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(static_cast<int16_t>(first[6] | first[7] << 8), flown[0].x);
+    EXPECT_EQ(static_cast<int16_t>(first[4] | first[5] << 8), flown[0].y);
+
+    // A second replay paints the stored pixels without flying.
+    free_path_recordings();
+    blacken();
+    reset_comet();
+    request_replay('W', kRecordNumber, 0, 1);
+    ASSERT_EQ(g_settings.replay_pixels_missing, 0);
+    run_replay();
+    EXPECT_EQ(g_saver.saver_state, ReplayShown);
+    EXPECT_EQ(g_comet.pixel_count, flown_pixels);
+    std::map<std::pair<int, int>, COLORREF> last;  // a pixel flown over twice shows its later colour
+    for (const MetaRecord& p : flown) last[{p.x, p.y}] = p.colour;
+    for (const auto& [at, colour] : last) EXPECT_EQ(screen.at(at.first, at.second), colour);
+    EXPECT_EQ(read_file(pixel_path()), bytes);  // an instant replay rewrites nothing
+}
+
+TEST_F(ReplayTest, AnInstantReplayWithoutItsFileEndsAtOnceAndWritesNothing) {
+    fly_and_store_record();
+    request_replay('W', kRecordNumber, 0, 1);
+    run_replay();
+    EXPECT_EQ(g_saver.saver_state, ReplayShown);
+    EXPECT_FALSE(std::filesystem::exists(pixel_path()));
+    for (const MetaRecord& p : flown) EXPECT_NE(screen.at(p.x, p.y), p.colour);
+}
+
+TEST_F(ReplayTest, AnEmptySlotHasNoOrbitToReplay) {
+    fly_and_store_record();
+    request_replay('W', kRecordNumber + 1, 0, 0);
+    reset_comet();
+    run_replay();
+    EXPECT_EQ(g_saver.saver_state, ReplayShown);
+    EXPECT_EQ(g_constellation.count, 0);
+    EXPECT_TRUE(any_pixel_in(0, 0, 200, 20, RGB(255, 0, 0)));  // "No orbit to replay!"
+    step_animation();  // nothing flies afterwards
+    EXPECT_EQ(g_comet.pixel_count, 0u);
+}
+
+TEST_F(ReplayTest, ZoomWithoutBoundsHasNoScaleInformation) {
+    fly_and_store_record();
+    std::string bytes = read_file(record_path);
+    // Clear the four bounds of the stored launch block.
+    const size_t block = static_cast<size_t>(kSlotSize) * kRecordNumber + kSlotLaunch;
+    for (size_t offset : {526u, 540u}) bytes.replace(block + offset, 4, 4, '\0');
+    ASSERT_TRUE(write_file(record_path, bytes));
+    request_replay('W', kRecordNumber, 1, 0);
+    run_replay();
+    EXPECT_EQ(g_saver.saver_state, ReplayShown);
+    EXPECT_EQ(g_constellation.count, 0);
+    EXPECT_TRUE(any_pixel_in(0, 0, 300, 20, RGB(255, 0, 0)));
+}
+
+TEST_F(ReplayTest, APathInsideThePlayAreaIsShownAtRealSizeEvenWhenZoomed) {
+    fly_and_store_record();
+    request_replay('P', kRecordNumber, 1, 0);
+    run_replay();
+    EXPECT_EQ(g_scene.zoom.active, 0);
+    EXPECT_DOUBLE_EQ(g_replay.zoom_factor, 1.0);
+    EXPECT_EQ(g_comet.pixel_count, flown_pixels);
+    for (const MetaRecord& p : flown) EXPECT_NE(screen.at(p.x, p.y), 0u);
+    EXPECT_FALSE(std::filesystem::exists(pixel_path()));  // personal bests have none
+}
+
+TEST(ReplayZoomTest, APathTwiceTheRoomGetsFactorTwoAndIsCentred) {
+    const RECT area{0, 0, 800, 600};
+    const ReplayFit fit = fit_replay_zoom(area, SIZE{800, 600}, -360, 1160, 100, 300);
+    EXPECT_DOUBLE_EQ(fit.factor, 2.0);
+    EXPECT_EQ(fit.offset.x, 190);  // ((760 - 760) / 2 + 360 + 20) / 2
+    EXPECT_EQ(fit.offset.y, 75);   // ((560 - 100) / 2 - 100 + 20) / 2
+    EXPECT_EQ(fit.extent.cx, 400);
+    EXPECT_EQ(fit.extent.cy, 300);
+}
+
+TEST(ReplayZoomTest, APathThatFitsKeepsTheRealSize) {
+    const ReplayFit fit = fit_replay_zoom(RECT{0, 0, 800, 600}, SIZE{1024, 768}, 10, 790, 0, 600);
+    EXPECT_DOUBLE_EQ(fit.factor, 1.0);
+    EXPECT_EQ(fit.offset.x, 0);
+    EXPECT_EQ(fit.offset.y, 0);
+    EXPECT_EQ(fit.extent.cx, 1024);
+}
+
+TEST(ReplayZoomTest, ASmallPathOutsideIsMovedButNeverEnlarged) {
+    const ReplayFit fit = fit_replay_zoom(RECT{0, 0, 800, 600}, SIZE{800, 600}, 900, 1000, 100, 200);
+    EXPECT_DOUBLE_EQ(fit.factor, 1.0);
+    EXPECT_EQ(fit.offset.x, (760 - 100) / 2 - 900 + 20);
+    EXPECT_EQ(fit.extent.cx, 800);
+}
+
+TEST(PixelEntryTest, PaletteEntriesTakeOnlyTheCometsChannels) {
+    EXPECT_EQ(pixel_entry_colour(0x01000010, RGB(255, 0, 40)), RGB(80, 0, 80));
+    EXPECT_EQ(pixel_entry_colour(0x010000F0, RGB(0, 9, 0)), RGB(0, 48, 0));  // (240 + 64) mod 256
+    EXPECT_EQ(pixel_entry_colour(RGB(1, 2, 3), RGB(255, 255, 255)), RGB(1, 2, 3));
+}
+
+TEST_F(ReplayTest, ShortOrGarbagePixelFilesDoNotCrash) {
+    const std::string name = env->datadir() + "/ZAWR2612.A07";
+    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(255, 0, 0)), 0u);  // missing
+    ASSERT_TRUE(write_file(name, ""));
+    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(255, 0, 0)), 0u);
+    ASSERT_TRUE(write_file(name, std::string("\x10\x00\x00\x01\x05\x00\x07\x00\xff\xff\xff", 11)));
+    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(255, 0, 0)), 1u);
+    EXPECT_EQ(screen.at(7, 5), RGB(80, 0, 0));
+    std::string garbage;
+    for (int i = 0; i < 8 * 4000 + 5; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) & 0xFF));
+    ASSERT_TRUE(write_file(name, garbage));
+    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(0, 255, 0)), 4000u);
+}
+
+TEST_F(ReplayTest, TheProgressBarGrowsOnlyForwardAndSurvivesAnEmptyTotal) {
+    draw_replay_progress(0, 10);
+    EXPECT_EQ(screen.at(720, 25), RGB(255, 255, 255));
+    EXPECT_EQ(screen.at(730, 30), 0u);
+    draw_replay_progress(100, 50);
+    EXPECT_EQ(g_replay.progress_end, 756);
+    EXPECT_EQ(screen.at(755, 30), RGB(255, 0, 0));
+    EXPECT_EQ(screen.at(756, 30), 0u);
+    draw_replay_progress(100, 20);
+    EXPECT_EQ(g_replay.progress_end, 756);
+    draw_replay_progress(100, 500);
+    EXPECT_EQ(g_replay.progress_end, 791);
+}
+
+TEST_F(ReplayTest, TheLabelBlinksRedThenBlack) {
+    draw_replay_label();
+    EXPECT_TRUE(any_pixel_in(720, 0, 800, 20, RGB(255, 0, 0)));
+    draw_replay_label();
+    EXPECT_FALSE(any_pixel_in(720, 0, 800, 20, RGB(255, 0, 0)));
+    draw_replay_label(true);
+    EXPECT_TRUE(any_pixel_in(720, 0, 800, 20, RGB(255, 0, 0)));
+}
+
+}  // namespace

@@ -45,12 +45,6 @@ bool fail(std::string* error, const char* why) {
     return false;
 }
 
-bool is_flag(const char* arg, const char* name) {
-    if (arg[0] != '-') return false;
-    while (*arg == '-') ++arg;
-    return std::strcmp(arg, name) == 0;
-}
-
 // The drawing surfaces of a flight without a window: the play area as the
 // screen, the crossing map around it, and the path recording.
 struct FlySurfaces {
@@ -223,6 +217,12 @@ std::string fly_result_json(const FlyResult& r) {
     }
     out += "]}";
     return out;
+}
+
+bool is_flag(const char* arg, const char* name) {
+    if (arg[0] != '-') return false;
+    while (*arg == '-') ++arg;
+    return std::strcmp(arg, name) == 0;
 }
 
 int run_fly_command(int argc, char** argv) {

@@ -40,6 +40,9 @@ struct FlyResult {
 FlyResult fly_launch(const LastLaunch& launch, const FlyOptions& options);
 std::string fly_result_json(const FlyResult& result);
 
+// "-name" or "--name" (the saver's own options take either spelling).
+bool is_flag(const char* arg, const char* name);
+
 // The whole command: exit 0, 2 for a bad argument or launch file (one line
 // on stderr), 3 when the step limit came first.
 int run_fly_command(int argc, char** argv);

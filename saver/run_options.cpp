@@ -21,12 +21,6 @@ namespace {
 
 const char* const kStateNames[] = {"flying", "held", "replay shown", "replaying", "starting"};
 
-bool is_option(const char* arg, const char* name) {
-    if (arg[0] != '-') return false;
-    while (*arg == '-') ++arg;
-    return std::strcmp(arg, name) == 0;
-}
-
 int parse_orbits(int argc, char** argv, int i) {
     char* end = nullptr;
     long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
@@ -53,8 +47,8 @@ void note_orbit_ended(int32_t end_code) {
 }
 
 int parse_saver_option(int argc, char** argv, int i) {
-    if (is_option(argv[i], "orbits")) return parse_orbits(argc, argv, i);
-    if (is_option(argv[i], "fly")) {
+    if (is_flag(argv[i], "orbits")) return parse_orbits(argc, argv, i);
+    if (is_flag(argv[i], "fly")) {
         int status = run_fly_command(argc - i - 1, argv + i + 1);
         std::fflush(stdout);
         std::exit(status);

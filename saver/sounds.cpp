@@ -1,9 +1,11 @@
 #include "saver/sounds.h"
 
 #include "platform/resources.h"
+#include "records/le_bytes.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -15,15 +17,6 @@ struct Note {
     double frequency;
     double seconds;
 };
-
-void put_u32(std::vector<uint8_t>* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void put_u16(std::vector<uint8_t>* out, uint16_t v) {
-    out->push_back(static_cast<uint8_t>(v));
-    out->push_back(static_cast<uint8_t>(v >> 8));
-}
 
 // A bell-like tone: a sine with an overtone, struck and fading out.
 std::vector<int16_t> chime(const std::vector<Note>& notes) {
@@ -40,21 +33,26 @@ std::vector<int16_t> chime(const std::vector<Note>& notes) {
     return samples;
 }
 
+constexpr size_t kWaveHeaderSize = 44;
+
+// A 16-bit mono PCM WAVE image.
 std::vector<uint8_t> wave_file(const std::vector<int16_t>& samples) {
     const uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out{'R', 'I', 'F', 'F'};
-    put_u32(&out, 36 + data_size);
-    for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) out.push_back(static_cast<uint8_t>(c));
-    put_u32(&out, 16);
-    put_u16(&out, 1);  // PCM
-    put_u16(&out, 1);  // mono
-    put_u32(&out, kSampleRate);
-    put_u32(&out, kSampleRate * 2);
-    put_u16(&out, 2);
-    put_u16(&out, 16);
-    for (char c : {'d', 'a', 't', 'a'}) out.push_back(static_cast<uint8_t>(c));
-    put_u32(&out, data_size);
-    for (int16_t s : samples) put_u16(&out, static_cast<uint16_t>(s));
+    std::vector<uint8_t> out(kWaveHeaderSize + data_size);
+    uint8_t* p = out.data();
+    std::memcpy(p, "RIFF", 4);
+    put_u32(p + 4, 36 + data_size);
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    put_u32(p + 16, 16);
+    put_u16(p + 20, 1);  // PCM
+    put_u16(p + 22, 1);  // mono
+    put_u32(p + 24, kSampleRate);
+    put_u32(p + 28, kSampleRate * 2);
+    put_u16(p + 32, 2);
+    put_u16(p + 34, 16);
+    std::memcpy(p + 36, "data", 4);
+    put_u32(p + 40, data_size);
+    for (size_t i = 0; i < samples.size(); ++i) put_i16(p + kWaveHeaderSize + 2 * i, samples[i]);
     return out;
 }
 

@@ -7,34 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-const char* const kCategoryNames[kCategoryCount] = {
-    "Longest Orbit",
-    "Longest Home Orbit",
-    "Longest Visible Orbit",
-    "Longest No Cross Orbit",
-    "Longest No Cross Home Orbit",
-    "Loopiest Orbit",
-    "Loopiest Home Orbit",
-    "Loopiest Visible Orbit",
-    "Loopiest No Cross Orbit",
-    "Loopiest No Cross Home Orbit",
-    "Loneliest Orbit",
-    "Loneliest Home Orbit",
-    "Loneliest Visible Orbit",
-    "Loneliest No Cross Orbit",
-    "Loneliest No Cross Home Orbit",
-    "Tightest Orbit",
-    "Fastest Orbit",
-    "Slowest Orbit",
-    "Luckiest Orbit",
-    "Grand Tour Orbit",
-    "Grand Tour No Cross Orbit",
-    "Most Circular Orbit",
-    "Loopiest Natural Orbit",
-    "Great Escape Orbit",
-    "Longest Visible Natural Orbit",
-};
-
 // ---- Blocks ----
 
 StarRecord decode_star_record(const uint8_t* p) {

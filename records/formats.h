@@ -7,19 +7,12 @@
 // the codecs below go byte by byte, never through a struct's memory layout.
 #pragma once
 
+#include "records/categories.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// ---- Categories ----
-
-constexpr int kCategoryCount = 25;
-constexpr int kSlowestOrbit = 17;   // the one category where lower is better
-constexpr int kLuckiestOrbit = 18;  // an empty slot reads 0 here, not 1
-extern const char* const kCategoryNames[kCategoryCount];
-
-inline bool category_lower_is_better(int category) { return category == kSlowestOrbit; }
 
 // ---- Sizes and offsets ----
 

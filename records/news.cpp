@@ -75,10 +75,6 @@ std::string upper_cased(std::string text) {
     return text;
 }
 
-const char* category_name(int category) {
-    return category >= 0 && category < kCategoryCount ? kCategoryNames[category] : "";
-}
-
 uint32_t difference(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 
 unsigned long ul(uint32_t v) { return v; }

@@ -1,12 +1,12 @@
 #include "saver/categories.h"
 
-#include <cstring>
+#include <cstddef>
 
-Category g_categories[kCategoryCount];
+CategoryTable g_categories;
 
 void fill_category_names() {
-    for (int i = 0; i < kCategoryCount; ++i) {
-        std::strncpy(g_categories[i].name, kCategoryNames[i], sizeof g_categories[i].name - 1);
-        g_categories[i].name[sizeof g_categories[i].name - 1] = '\0';
+    const CategoryTable named = make_category_table();
+    for (int c = 0; c < kCategoryCount; ++c) {
+        for (std::size_t i = 0; i < sizeof named[c].name; ++i) g_categories[c].name[i] = named[c].name[i];
     }
 }

@@ -32,7 +32,6 @@ void reset_evaluation_state() { g_evaluation = EvaluationState(); }
 
 namespace {
 
-constexpr uint32_t kEmptySlowestInTable = 10000;
 constexpr uint32_t kStoredRatingScale = 1000;
 constexpr uint32_t kStarScale = 5;
 constexpr double kRetryCloseness = 0.2;
@@ -297,10 +296,6 @@ bool stop_at_world_records() {
 }
 
 }  // namespace
-
-uint32_t category_table_value(int category, uint32_t value) {
-    return category == kSlowestOrbit && value == 1 ? kEmptySlowestInTable : value;
-}
 
 int32_t retry_level_for(int category, uint32_t value, uint32_t world_record) {
     const double q = category == kSlowestOrbit ? static_cast<double>(world_record) / value

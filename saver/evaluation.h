@@ -46,10 +46,6 @@ void begin_evaluation();
 void judge_offered_value(int32_t category, uint32_t value);
 void finish_evaluation();
 
-// A slot value as the category table holds it: an empty "Slowest Orbit"
-// slot (1) stands as 10000, so that any real value beats it.
-uint32_t category_table_value(int category, uint32_t value);
-
 // The closeness level (1 to 3) of a personal best to the world record that
 // asks for a launch retry; 0 asks for none.
 int32_t retry_level_for(int category, uint32_t value, uint32_t world_record);

@@ -11,35 +11,6 @@
 
 namespace {
 
-// Categories by index (the record files' numbering).
-enum : int32_t {
-    kLongest = 0,
-    kLongestHome = 1,
-    kLongestVisible = 2,
-    kLongestNoCross = 3,
-    kLongestNoCrossHome = 4,
-    kLoopiest = 5,
-    kLoopiestHome = 6,
-    kLoopiestVisible = 7,
-    kLoopiestNoCross = 8,
-    kLoopiestNoCrossHome = 9,
-    kLoneliest = 10,
-    kLoneliestHome = 11,
-    kLoneliestVisible = 12,
-    kLoneliestNoCross = 13,
-    kLoneliestNoCrossHome = 14,
-    kTightest = 15,
-    kFastest = 16,
-    kSlowest = 17,
-    kLuckiest = 18,
-    kGrandTour = 19,
-    kGrandTourNoCross = 20,
-    kMostCircular = 21,
-    kLoopiestNatural = 22,
-    kGreatEscape = 23,
-    kLongestVisibleNatural = 24,
-};
-
 struct FinishedOrbit {
     bool escaped = false;
     bool home = false;
@@ -63,14 +34,14 @@ int32_t orbit_height() { return g_comet.max_y - g_comet.min_y; }
 void offer_tightness(const FinishedOrbit& o, const Offering& offer) {
     int32_t D = orbit_width() > orbit_height() ? orbit_width() : orbit_height();
     const double area = static_cast<double>(D) * D;  // exactly D x D, without int overflow
-    if (o.L > 300 && D > 0) offer(kTightest, truncate_to_u32(1000 * o.L / area));
+    if (o.L > 300 && D > 0) offer(kTightestOrbit, truncate_to_u32(1000 * o.L / area));
 }
 
 void offer_speed(const FinishedOrbit& o, const Offering& offer) {
     if (o.escaped || !(o.L > 250)) return;
     uint32_t v = truncate_to_u32(o.L / g_comet.flight_time * 100);
-    if (o.L > 500) offer(kFastest, v);
-    offer(kSlowest, v);
+    if (o.L > 500) offer(kFastestOrbit, v);
+    offer(kSlowestOrbit, v);
 }
 
 void offer_loopiness(const FinishedOrbit& o, const Offering& offer) {
@@ -78,55 +49,55 @@ void offer_loopiness(const FinishedOrbit& o, const Offering& offer) {
     if (!(o.L > 250) || !orbit_loopiness(&a)) return;
     uint32_t v = truncate_to_u32(a);
     if (o.no_cross) {
-        if (o.home) offer(kLoopiestNoCrossHome, v);
-        offer(kLoopiestNoCross, v);
+        if (o.home) offer(kLoopiestNoCrossHomeOrbit, v);
+        offer(kLoopiestNoCrossOrbit, v);
     }
-    if (o.visible) offer(kLoopiestVisible, v);
-    if (o.home) offer(kLoopiestHome, v);
-    offer(o.natural ? kLoopiestNatural : kLoopiest, v);
+    if (o.visible) offer(kLoopiestVisibleOrbit, v);
+    if (o.home) offer(kLoopiestHomeOrbit, v);
+    offer(o.natural ? kLoopiestNaturalOrbit : kLoopiestOrbit, v);
 }
 
 void offer_loneliness(const FinishedOrbit& o, const Offering& offer) {
     if (o.escaped || !(o.L > 300)) return;
     uint32_t v = truncate_to_u32(g_comet.lonely_sum / o.L);
     if (o.no_cross) {
-        if (o.home) offer(kLoneliestNoCrossHome, v);
-        offer(kLoneliestNoCross, v);
+        if (o.home) offer(kLoneliestNoCrossHomeOrbit, v);
+        offer(kLoneliestNoCrossOrbit, v);
     }
-    if (o.visible) offer(kLoneliestVisible, v);
-    if (o.home) offer(kLoneliestHome, v);
-    offer(kLoneliest, v);
+    if (o.visible) offer(kLoneliestVisibleOrbit, v);
+    if (o.home) offer(kLoneliestHomeOrbit, v);
+    offer(kLoneliestOrbit, v);
 }
 
 void offer_length(const FinishedOrbit& o, const Offering& offer) {
     uint32_t v = truncate_to_u32(o.L);
     if (o.no_cross) {
-        if (o.home) offer(kLongestNoCrossHome, v);
-        offer(kLongestNoCross, v);
+        if (o.home) offer(kLongestNoCrossHomeOrbit, v);
+        offer(kLongestNoCrossOrbit, v);
     }
     if (o.visible) {
-        if (o.natural) offer(kLongestVisibleNatural, v);
-        offer(kLongestVisible, v);
+        if (o.natural) offer(kLongestVisibleNaturalOrbit, v);
+        offer(kLongestVisibleOrbit, v);
     }
-    if (o.home) offer(kLongestHome, v);
-    offer(kLongest, v);
+    if (o.home) offer(kLongestHomeOrbit, v);
+    offer(kLongestOrbit, v);
 }
 
 void offer_luck(const Offering& offer) {
     int32_t passes = g_comet.near_pass_count < 0 ? 0 : g_comet.near_pass_count;
-    offer(kLuckiest, static_cast<uint32_t>(passes));
+    offer(kLuckiestOrbit, static_cast<uint32_t>(passes));
 }
 
 void offer_grand_tour(const FinishedOrbit& o, const Offering& offer) {
     if (!(o.L > 500)) return;
     uint32_t v = static_cast<uint32_t>(grand_tour_score());
-    if (o.no_cross) offer(kGrandTourNoCross, v);
-    offer(kGrandTour, v);
+    if (o.no_cross) offer(kGrandTourNoCrossOrbit, v);
+    offer(kGrandTourOrbit, v);
 }
 
 void offer_circularity(const FinishedOrbit& o, const Offering& offer) {
     uint32_t v = 0;
-    if (o.no_cross && o.home && o.L > 300 && orbit_circularity(&v)) offer(kMostCircular, v);
+    if (o.no_cross && o.home && o.L > 300 && orbit_circularity(&v)) offer(kMostCircularOrbit, v);
 }
 
 // Large when the orbit ends far less loopy than it was at its loopiest.
@@ -136,7 +107,7 @@ void offer_great_escape(const FinishedOrbit& o, const Offering& offer) {
     double a = 0;
     double Q = g_comet.peak_loopiness;
     if (!orbit_loopiness(&a) || Q == 0) return;
-    offer(kGreatEscape, truncate_to_u32(100 * (Q - a) * (1 - a / Q)));
+    offer(kGreatEscapeOrbit, truncate_to_u32(100 * (Q - a) * (1 - a / Q)));
 }
 
 // The pixels of the path recording, with the sum of their closeness to a circle.

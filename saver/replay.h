@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kMostCircularOrbit = 21;
-
 // Process-wide replay state (the zoom itself lives in g_scene.zoom).
 struct ReplayState {
     ReplayRecord record;

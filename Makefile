@@ -3,8 +3,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 CMAKE_FLAGS ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all build run test asan bench clean bootstrap
+.PHONY: all build run test asan bench clean bootstrap install uninstall
 
 all: build
 
@@ -22,6 +23,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# `make install PREFIX=/usr DESTDIR=/tmp/pkg` for packaging; DESTDIR comes
+# from the environment or the command line.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
 asan: bootstrap
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARVI_SANITIZE=ON >/dev/null

@@ -36,6 +36,26 @@ public:
     virtual void show_cursor(bool show) { (void)show; }
     // Size of the display in pixels (for full-screen windows).
     virtual void screen_size(int* width, int* height) = 0;
+
+    // Desktop windows. Positions are screen coordinates of the surface's top
+    // left; sizes are surface sizes.
+    virtual void show_window(HWND hwnd, bool shown) { (void)hwnd, (void)shown; }
+    virtual void move_window(HWND hwnd, int x, int y, int width, int height) {
+        (void)hwnd, (void)x, (void)y, (void)width, (void)height;
+    }
+    virtual void raise_window(HWND hwnd) { (void)hwnd; }
+    virtual void set_title(HWND hwnd, const std::string& title) { (void)hwnd, (void)title; }
+    // cursor: one of IDC_*.
+    virtual void set_cursor(int cursor) { (void)cursor; }
+    virtual void set_icon(HWND hwnd, const Surface* icon) { (void)hwnd, (void)icon; }
+    virtual void request_attention(HWND hwnd, bool on) { (void)hwnd, (void)on; }
+    virtual void set_clipboard(const std::string& text) { clipboard_ = text; }
+    virtual std::string clipboard() { return clipboard_; }
+    // Dots per inch of the display the dialogs are laid out for.
+    virtual int dpi() { return 96; }
+
+private:
+    std::string clipboard_;
 };
 
 // The backend in use; the layer owns it. Setting a new one drops the old.
@@ -49,3 +69,11 @@ void backend_window_resized(HWND hwnd, int width, int height);
 void backend_window_closed(HWND hwnd);
 // The top-level windows that are open, for routing input.
 HWND backend_main_window();
+// Input for one of our top-level windows (mouse positions on its surface):
+// routed to the focus, the window under the pointer, the capture or the
+// non-client strip.
+void backend_input(HWND top, UINT msg, WPARAM wp, LPARAM lp);
+// The desktop moved a top-level window (screen position of its surface).
+void backend_window_moved(HWND hwnd, int x, int y);
+// The desktop gave the keyboard to one of our windows (or took it away).
+void backend_window_focused(HWND hwnd, bool focused);

@@ -45,20 +45,14 @@ bool bind_window(DeviceContext* dc, Target* t, RECT* bounds) {
     HWND top = window_top_level(dc->window);
     Surface* s = top ? window_surface(top) : nullptr;
     if (!s) return false;
-    POINT origin;
-    int client_w = s->width, client_h = s->height;
-    if (top != dc->window) {
-        origin = window_origin_in_surface(dc->window);
-        RECT rc;
-        if (!GetClientRect(dc->window, &rc)) return false;
-        client_w = rect_width(rc);
-        client_h = rect_height(rc);
-    }
+    const POINT origin = window_origin_in_surface(dc->window);
+    const RECT visible = window_visible_client(dc->window);
     t->surface = s;
     t->ox = origin.x;
     t->oy = origin.y;
-    *bounds = RECT{std::max(0, -origin.x), std::max(0, -origin.y), std::min(client_w, s->width - origin.x),
-                   std::min(client_h, s->height - origin.y)};
+    *bounds = RECT{std::max(visible.left, -origin.x), std::max(visible.top, -origin.y),
+                   std::min<int32_t>(visible.right, s->width - origin.x),
+                   std::min<int32_t>(visible.bottom, s->height - origin.y)};
     return true;
 }
 

@@ -10,24 +10,6 @@
 #include <memory>
 #include <vector>
 
-struct Window {
-    std::string title;
-    WNDPROC proc = nullptr;
-    HWND parent = nullptr;
-    WindowMode mode = WindowMode::Windowed;
-    int width = 0;
-    int height = 0;
-    POINT origin;  // within the top-level window's surface
-    std::unique_ptr<Surface> surface;
-    void* user_data = nullptr;
-    bool alive = true;
-    bool opened_by_backend = false;
-    bool dirty = false;
-    bool invalid = false;
-    bool erase_pending = false;
-    RECT invalid_rect;
-};
-
 namespace {
 
 struct Timer {
@@ -54,6 +36,8 @@ constexpr int64_t kPresentInterval = 10;
 
 bool is_live(HWND hwnd) { return hwnd != nullptr && hwnd->alive; }
 
+bool shown(HWND hwnd) { return IsWindowVisible(hwnd) != 0; }
+
 Timer* find_timer(HWND hwnd, UINT id) {
     for (Timer& t : g_ws.timers) {
         if (t.hwnd == hwnd && t.id == id) return &t;
@@ -74,7 +58,7 @@ void drop_queued(HWND hwnd, UINT msg, WPARAM wp, bool match_wp) {
 RECT client_rect_of(HWND hwnd) {
     RECT r;
     r.right = hwnd->width;
-    r.bottom = hwnd->height;
+    r.bottom = std::max(0, hwnd->height - hwnd->nc_top);
     return r;
 }
 
@@ -85,6 +69,60 @@ RECT union_rect(const RECT& a, const RECT& b) {
     r.right = std::max(a.right, b.right);
     r.bottom = std::max(a.bottom, b.bottom);
     return r;
+}
+
+RECT intersect(const RECT& a, const RECT& b) {
+    RECT r;
+    r.left = std::max(a.left, b.left);
+    r.top = std::max(a.top, b.top);
+    r.right = std::min(a.right, b.right);
+    r.bottom = std::min(a.bottom, b.bottom);
+    return r;
+}
+
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT offset(RECT r, int dx, int dy) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    return r;
+}
+
+// The child's rectangle in its parent's client coordinates.
+RECT child_rect(HWND child) {
+    return RECT{child->origin.x, child->origin.y, child->origin.x + child->width, child->origin.y + child->height};
+}
+
+// Marks a window and the children that overlap the area (all need painting
+// again once the window repainted beneath them).
+void invalidate_tree(HWND hwnd, const RECT& area, bool erase) {
+    RECT r = intersect(area, client_rect_of(hwnd));
+    if (empty(r)) return;
+    hwnd->invalid_rect = hwnd->invalid ? union_rect(hwnd->invalid_rect, r) : r;
+    hwnd->invalid = true;
+    if (erase) hwnd->erase_pending = true;
+    for (HWND child : hwnd->children) {
+        if (!child->alive) continue;
+        RECT in_child = offset(intersect(r, child_rect(child)), -child->origin.x, -child->origin.y);
+        invalidate_tree(child, in_child, true);
+    }
+}
+
+// A top-level window that was not placed goes to the middle of its owner,
+// or of the screen.
+void place_top_level(const WindowDesc& desc, WindowDesc* placed) {
+    if (desc.mode != WindowMode::Windowed || desc.x != 0 || desc.y != 0) return;
+    RECT around{0, 0, 800, 600};
+    HWND owner = desc.owner ? window_top_level(desc.owner) : nullptr;
+    if (is_live(owner)) {
+        GetWindowRect(owner, &around);
+    } else if (Backend* b = current_backend()) {
+        b->screen_size(&around.right, &around.bottom);
+    }
+    placed->x = std::max(0, around.left + (rect_width(around) - desc.width) / 2);
+    placed->y = std::max(0, around.top + (rect_height(around) - desc.height) / 2);
 }
 
 RECT clamp_to_client(HWND hwnd, const RECT& r) {
@@ -118,10 +156,12 @@ void queue_due_timers() {
 bool make_paint_message(HWND filter, MSG* out) {
     for (auto& w : g_ws.windows) {
         Window* win = w.get();
-        if (!win->alive || !win->invalid) continue;
+        if (!win->alive || !(win->invalid || win->nc_invalid)) continue;
         if (filter && filter != win) continue;
+        if (!shown(win)) continue;
         out->hwnd = win;
-        out->message = win->erase_pending ? WM_ERASEBKGND : WM_PAINT;
+        out->message = win->nc_invalid ? static_cast<UINT>(WM_NCPAINT)
+                       : win->erase_pending ? static_cast<UINT>(WM_ERASEBKGND) : static_cast<UINT>(WM_PAINT);
         out->wParam = 0;
         out->lParam = 0;
         out->time = GetTickCount();
@@ -160,6 +200,17 @@ int64_t next_timer_due() {
     return due;
 }
 
+void paint_strip(HWND top) {
+    top->nc_invalid = false;
+    if (!top->nc || top->nc_top <= 0 || !top->surface) return;
+    HDC dc = CreateSurfaceDC(top->surface.get());
+    RECT strip{0, 0, top->width, top->nc_top};
+    SelectClipRect(dc, &strip);
+    top->nc->paint_strip(top, dc, strip);
+    DeleteDC(dc);
+    top->dirty = true;
+}
+
 void poll_backend() {
     if (g_ws.backend) g_ws.backend->poll();
 }
@@ -184,8 +235,16 @@ void backend_window_resized(HWND hwnd, int width, int height) {
     hwnd->width = width;
     hwnd->height = height;
     *hwnd->surface = Surface(width, height, 0);
-    PostMessage(hwnd, WM_SIZE, 0, MAKELPARAM(width, height));
+    RECT client = client_rect_of(hwnd);
+    PostMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
     InvalidateRect(hwnd, nullptr, 1);
+    if (hwnd->nc_top > 0) hwnd->nc_invalid = true;
+}
+
+void backend_window_moved(HWND hwnd, int x, int y) {
+    if (!is_live(hwnd) || hwnd->parent) return;
+    hwnd->origin.x = x;
+    hwnd->origin.y = y;
 }
 
 void backend_window_closed(HWND hwnd) {
@@ -196,14 +255,37 @@ void backend_window_closed(HWND hwnd) {
 // ---- layer-internal ---------------------------------------------------------
 
 Surface* window_surface(HWND hwnd) { return is_live(hwnd) ? hwnd->surface.get() : nullptr; }
+bool window_is_live(HWND hwnd) { return is_live(hwnd); }
+RECT window_client_rect(HWND hwnd) { return is_live(hwnd) ? client_rect_of(hwnd) : RECT(); }
+
+std::vector<HWND> window_all() {
+    std::vector<HWND> all;
+    for (auto& w : g_ws.windows)
+        if (w->alive) all.push_back(w.get());
+    return all;
+}
 
 POINT window_origin_in_surface(HWND hwnd) {
     POINT p;
-    for (HWND w = hwnd; w && w->parent; w = w->parent) {
+    HWND w = hwnd;
+    for (; w && w->parent; w = w->parent) {
         p.x += w->origin.x;
         p.y += w->origin.y;
     }
+    if (w) p.y += w->nc_top;
     return p;
+}
+
+RECT window_visible_client(HWND hwnd) {
+    if (!is_live(hwnd)) return RECT();
+    RECT visible = client_rect_of(hwnd);
+    int dx = 0, dy = 0;  // from hwnd's client to the ancestor's
+    for (HWND w = hwnd; w->parent; w = w->parent) {
+        dx += w->origin.x;
+        dy += w->origin.y;
+        visible = intersect(visible, offset(client_rect_of(w->parent), -dx, -dy));
+    }
+    return visible;
 }
 
 HWND window_top_level(HWND hwnd) {
@@ -219,36 +301,48 @@ void window_mark_dirty(HWND hwnd) {
 // ---- windows -----------------------------------------------------------------
 
 HWND CreateWindowFromDesc(const WindowDesc& desc) {
+    if (desc.parent && !is_live(desc.parent)) return nullptr;
     auto owned = std::make_unique<Window>();
     Window* w = owned.get();
+    WindowDesc placed = desc;
     w->title = desc.title;
     w->proc = desc.proc;
     w->parent = desc.parent;
-    w->mode = desc.mode;
-    w->width = desc.width;
-    w->height = desc.height;
-    w->origin.x = desc.x;
-    w->origin.y = desc.y;
+    w->mode = desc.parent ? WindowMode::Child : desc.mode;
+    w->style = desc.style | (desc.parent ? static_cast<DWORD>(WS_CHILD) : 0u);
+    w->id = desc.id;
+    w->width = std::max(0, desc.width);
+    w->height = std::max(0, desc.height);
     w->user_data = desc.user_data;
     if (desc.parent == nullptr) {
+        w->owner = desc.owner ? window_top_level(desc.owner) : nullptr;
+        place_top_level(desc, &placed);
         if (g_ws.backend) {
             g_ws.last_error.clear();
-            if (!g_ws.backend->open_window(w, desc, &w->width, &w->height, &g_ws.last_error)) return nullptr;
+            if (!g_ws.backend->open_window(w, placed, &w->width, &w->height, &g_ws.last_error)) return nullptr;
             w->opened_by_backend = true;
         }
         w->surface = std::make_unique<Surface>(w->width, w->height, 0);
     }
+    w->origin.x = placed.x;
+    w->origin.y = placed.y;
     g_ws.windows.push_back(std::move(owned));
+    if (w->parent) w->parent->children.push_back(w);
     LRESULT r = w->proc ? w->proc(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(desc.user_data)) : 0;
     if (r == -1) {
         // A refused creation never ran, so it gets no WM_DESTROY.
         w->alive = false;
+        if (w->parent) {
+            auto& siblings = w->parent->children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
+        }
         if (w->opened_by_backend && g_ws.backend) g_ws.backend->close_window(w);
         w->surface.reset();
         gdi_forget_window(w);
         return nullptr;
     }
     InvalidateRect(w, nullptr, 1);
+    if (!w->parent && (w->style & WS_VISIBLE) && w->mode != WindowMode::Popup) SetActiveWindow(w);
     return w;
 }
 
@@ -256,12 +350,28 @@ const std::string& window_creation_error() { return g_ws.last_error; }
 
 BOOL DestroyWindow(HWND hwnd) {
     if (!is_live(hwnd)) return 0;
+    // Owned windows go first, as they would with their owner's children.
     for (size_t i = 0; i < g_ws.windows.size(); ++i) {
-        Window* child = g_ws.windows[i].get();
-        if (child->alive && child->parent == hwnd) DestroyWindow(child);
+        Window* owned = g_ws.windows[i].get();
+        if (owned->alive && owned->owner == hwnd) DestroyWindow(owned);
     }
+    const bool was_visible = shown(hwnd);
+    window_forget_input(hwnd);
+    if (!is_live(hwnd)) return 1;
     if (hwnd->proc) hwnd->proc(hwnd, WM_DESTROY, 0, 0);
+    const std::vector<HWND> children = hwnd->children;
+    for (HWND child : children) DestroyWindow(child);
+    if (!is_live(hwnd)) return 1;  // its WM_DESTROY destroyed it already
     hwnd->alive = false;
+    window_forget_input(hwnd);
+    if (HWND parent = hwnd->parent) {
+        auto& siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+        if (was_visible && is_live(parent)) {
+            RECT gone = child_rect(hwnd);
+            InvalidateRect(parent, &gone, 1);
+        }
+    }
     g_ws.timers.erase(std::remove_if(g_ws.timers.begin(), g_ws.timers.end(),
                                      [&](const Timer& t) { return t.hwnd == hwnd; }),
                       g_ws.timers.end());
@@ -272,6 +382,25 @@ BOOL DestroyWindow(HWND hwnd) {
     gdi_forget_window(hwnd);
     return 1;
 }
+
+BOOL SetWindowNonClientTop(HWND hwnd, int height, NonClientHandler* handler) {
+    if (!is_live(hwnd) || hwnd->parent) return 0;
+    if (!handler) height = 0;
+    height = std::clamp(height, 0, hwnd->height);
+    hwnd->nc = height > 0 ? handler : nullptr;
+    if (height == hwnd->nc_top) {
+        hwnd->nc_invalid = height > 0;
+        return 1;
+    }
+    hwnd->nc_top = height;
+    hwnd->nc_invalid = height > 0;
+    RECT client = client_rect_of(hwnd);
+    PostMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    InvalidateRect(hwnd, nullptr, 1);
+    return 1;
+}
+
+int GetWindowNonClientTop(HWND hwnd) { return is_live(hwnd) ? hwnd->nc_top : 0; }
 
 BOOL IsWindow(HWND hwnd) {
     for (auto& w : g_ws.windows) {
@@ -304,9 +433,20 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    (void)wp;
     (void)lp;
     switch (msg) {
+    case WM_SETCURSOR:
+        // A child without a shape of its own lets its parent decide.
+        if (!is_live(hwnd)) return 0;
+        if (!hwnd->cursor && hwnd->parent) return 0;
+        SetCursor(hwnd->cursor ? hwnd->cursor : LoadCursor(IDC_ARROW));
+        return 1;
+    case WM_SETFONT:
+        if (is_live(hwnd)) hwnd->font = reinterpret_cast<HFONT>(wp);
+        if (lp) InvalidateRect(hwnd, nullptr, 1);
+        return 0;
+    case WM_GETFONT:
+        return is_live(hwnd) ? reinterpret_cast<LRESULT>(hwnd->font) : 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
@@ -329,11 +469,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!is_live(hwnd)) return 0;
     RECT r = rect ? clamp_to_client(hwnd, *rect) : client_rect_of(hwnd);
-    if (r.right <= r.left || r.bottom <= r.top) return 1;
-    hwnd->invalid_rect = hwnd->invalid ? union_rect(hwnd->invalid_rect, r) : r;
-    hwnd->invalid = true;
-    if (erase) hwnd->erase_pending = true;
+    if (empty(r)) return 1;
+    // What shows through is repainted from the parent up.
+    if (hwnd->see_through && hwnd->parent) {
+        RECT in_parent = offset(r, hwnd->origin.x, hwnd->origin.y);
+        return InvalidateRect(hwnd->parent, &in_parent, 1);
+    }
+    invalidate_tree(hwnd, r, erase != 0);
     return 1;
+}
+
+void RedrawNonClient(HWND hwnd) {
+    HWND top = window_top_level(hwnd);
+    if (is_live(top) && top->nc_top > 0) top->nc_invalid = true;
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
@@ -433,8 +581,26 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
     return r == 1 ? 1 : 0;
 }
 
+void PumpWaitingMessages() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        DispatchMessage(&m);
+    }
+}
+
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg || !is_live(msg->hwnd)) return 0;
+    if (msg->message == WM_NCPAINT) {
+        paint_strip(msg->hwnd);
+        return 0;
+    }
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && window_pretranslate(*msg)) return 0;
+    if (window_before_dispatch(*msg)) return 0;
+    if (!is_live(msg->hwnd)) return 0;
     return CallWindowProc(msg->hwnd->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -485,4 +651,5 @@ void reset_window_system() {
     g_ws.backend.reset();
     g_ws.last_present_ms = -1000000;
     g_ws.peek_hook = nullptr;
+    window_forget_cursors();
 }

@@ -56,7 +56,7 @@ public:
         in.erase(in.begin(), due);
         HWND target = backend_main_window();
         for (const ScheduledInput& s : ready) {
-            if (target) PostMessage(target, s.msg, s.wp, s.lp);
+            if (target) backend_input(target, s.msg, s.wp, s.lp);
         }
     }
 

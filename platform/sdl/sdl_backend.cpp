@@ -50,6 +50,13 @@ public:
     void clip_cursor(const RECT* rect) override;
     void show_cursor(bool show) override;
     void screen_size(int* width, int* height) override;
+    void show_window(HWND hwnd, bool shown) override;
+    void move_window(HWND hwnd, int x, int y, int width, int height) override;
+    void raise_window(HWND hwnd) override;
+    void set_title(HWND hwnd, const std::string& title) override;
+    void set_cursor(int cursor) override;
+    void set_clipboard(const std::string& text) override;
+    std::string clipboard() override;
 
 private:
     SdlWindow* find(HWND hwnd);
@@ -78,9 +85,14 @@ private:
     std::vector<InputMessage> input_;
     SdlAudio audio_;
     bool cursor_shown_ = true;
+    SDL_Cursor* cursors_[5] = {};
 };
 
 SdlBackend::~SdlBackend() {
+    for (SDL_Cursor*& c : cursors_) {
+        if (c && !x11_connection_lost()) SDL_FreeCursor(c);
+        c = nullptr;
+    }
     for (auto& w : windows_) destroy(w.get());
     windows_.clear();
     audio_close(&audio_);
@@ -161,6 +173,55 @@ void SdlBackend::screen_size(int* width, int* height) {
         return;
     }
     sdl_desktop_size(width, height);
+}
+
+void SdlBackend::show_window(HWND hwnd, bool shown) {
+    SdlWindow* w = find(hwnd);
+    if (!w || w->gone || w->embedded) return;
+    if (shown)
+        SDL_ShowWindow(w->window);
+    else
+        SDL_HideWindow(w->window);
+}
+
+void SdlBackend::move_window(HWND hwnd, int x, int y, int width, int height) {
+    SdlWindow* w = find(hwnd);
+    if (!w || w->gone || w->embedded) return;
+    SDL_SetWindowPosition(w->window, x, y);
+    SDL_SetWindowSize(w->window, width, height);
+}
+
+void SdlBackend::raise_window(HWND hwnd) {
+    SdlWindow* w = find(hwnd);
+    if (w && !w->gone && !w->embedded && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN)) SDL_RaiseWindow(w->window);
+}
+
+void SdlBackend::set_title(HWND hwnd, const std::string& title) {
+    SdlWindow* w = find(hwnd);
+    if (w && !w->gone && !w->embedded) SDL_SetWindowTitle(w->window, title.c_str());
+}
+
+void SdlBackend::set_cursor(int cursor) {
+    if (!sdl_video_started() || x11_connection_lost() || cursor < 0 || cursor > 4) return;
+    SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
+    if (cursor == IDC_WAIT) shape = SDL_SYSTEM_CURSOR_WAIT;
+    if (cursor == IDC_HAND) shape = SDL_SYSTEM_CURSOR_HAND;
+    if (cursor == IDC_IBEAM) shape = SDL_SYSTEM_CURSOR_IBEAM;
+    if (!cursors_[cursor]) cursors_[cursor] = SDL_CreateSystemCursor(shape);
+    if (cursors_[cursor]) SDL_SetCursor(cursors_[cursor]);
+}
+
+void SdlBackend::set_clipboard(const std::string& text) {
+    if (sdl_video_started() && !x11_connection_lost() && SDL_SetClipboardText(text.c_str()) == 0) return;
+    Backend::set_clipboard(text);
+}
+
+std::string SdlBackend::clipboard() {
+    if (!sdl_video_started() || x11_connection_lost() || !SDL_HasClipboardText()) return Backend::clipboard();
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
 }
 
 void SdlBackend::clip_cursor(const RECT* rect) {
@@ -244,6 +305,9 @@ void SdlBackend::handle_window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE: report_closed({w->hwnd}); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: backend_window_resized(w->hwnd, event.data1, event.data2); break;
     case SDL_WINDOWEVENT_EXPOSED: w->pacer.pending = true; break;
+    case SDL_WINDOWEVENT_MOVED: backend_window_moved(w->hwnd, event.data1, event.data2); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: backend_window_focused(w->hwnd, true); break;
+    case SDL_WINDOWEVENT_LEAVE: backend_input(w->hwnd, WM_MOUSELEAVE, 0, 0); break;
     default: break;
     }
 }
@@ -257,7 +321,7 @@ void SdlBackend::post_input(const SDL_Event& event) {
     SdlWindow* w = find_sdl(input_event_window_id(event));
     HWND target = w ? w->hwnd : backend_main_window();
     if (!target) return;
-    for (const InputMessage& m : input_) PostMessage(target, m.message, m.wParam, m.lParam);
+    for (const InputMessage& m : input_) backend_input(target, m.message, m.wParam, m.lParam);
 }
 
 // The user asked to close: the program may still refuse, so the window

@@ -43,12 +43,24 @@ SDL_Window* create_full_screen(const WindowDesc& desc, std::string* error) {
     return window;
 }
 
+Uint32 visibility_flags(const WindowDesc& desc) { return (desc.style & WS_VISIBLE) ? 0 : SDL_WINDOW_HIDDEN; }
+
 SDL_Window* create_windowed(const WindowDesc& desc, std::string* error) {
     const bool placed = desc.x != 0 || desc.y != 0;
     const int x = placed ? desc.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = placed ? desc.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    SDL_Window* window = create_own(desc, x, y, desc.width, desc.height, 0);
+    SDL_Window* window = create_own(desc, x, y, desc.width, desc.height, visibility_flags(desc));
     if (!window) *error = sdl_error("cannot open a window");
+    return window;
+}
+
+// Menus and drop-downs: no frame, no taskbar entry, above everything, and
+// the window manager leaves them where we put them.
+SDL_Window* create_popup(const WindowDesc& desc, std::string* error) {
+    const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR |
+                         SDL_WINDOW_ALWAYS_ON_TOP | visibility_flags(desc);
+    SDL_Window* window = create_own(desc, desc.x, desc.y, desc.width, desc.height, flags);
+    if (!window) *error = sdl_error("cannot open a popup window");
     return window;
 }
 
@@ -86,6 +98,7 @@ SDL_Window* sdl_create_window(const WindowDesc& desc, std::string* error) {
     switch (desc.mode) {
     case WindowMode::FullScreen: return create_full_screen(desc, error);
     case WindowMode::Windowed: return create_windowed(desc, error);
+    case WindowMode::Popup: return create_popup(desc, error);
     case WindowMode::Embedded: return create_embedded(desc, error);
     case WindowMode::Child: break;
     }

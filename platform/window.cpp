@@ -177,6 +177,7 @@ bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
 }
 
 void note_removed(const MSG& m) {
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) window_note_key_taken(m);
     if (m.message == WM_TIMER) {
         if (Timer* t = find_timer(m.hwnd, static_cast<UINT>(m.wParam))) t->pending = false;
     }

@@ -340,6 +340,10 @@ void set_key_filter(KeyFilter filter, void* context);
 // returns without waiting for more.
 void PumpWaitingMessages();
 
+// The desktop's clipboard (text, UTF-8).
+void SetClipboardText(const std::string& text);
+std::string GetClipboardText();
+
 // ---- cursor, icon, attention ------------------------------------------------
 
 struct Cursor;

@@ -18,10 +18,12 @@ struct InputState {
     HWND capture = nullptr;
     HWND hover = nullptr;        // the client window under the pointer
     HWND strip_hover = nullptr;  // the top-level window whose strip is under the pointer
-    std::array<bool, 256> keys{};
+    std::array<bool, 256> keys{};          // as the messages taken so far say (GetKeyState)
+    std::array<bool, 256> keys_arrived{};  // as the input that arrived says
     KeyFilter filter = nullptr;
     void* filter_context = nullptr;
     HCURSOR cursor = nullptr;
+    std::string clipboard;  // when there is no backend
 };
 
 InputState g_input;
@@ -40,6 +42,13 @@ bool is_button_down(UINT msg) {
 }
 
 bool key_down(int vk) { return vk >= 0 && vk < 256 && g_input.keys[static_cast<size_t>(vk)]; }
+bool key_arrived_down(int vk) { return vk >= 0 && vk < 256 && g_input.keys_arrived[static_cast<size_t>(vk)]; }
+
+void note_key(std::array<bool, 256>* keys, UINT msg, WPARAM vk) {
+    if (vk >= 256) return;
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) (*keys)[vk] = true;
+    if (msg == WM_KEYUP || msg == WM_SYSKEYUP) (*keys)[vk] = false;
+}
 
 // The window a disabled owner hands the user to: its enabled, visible
 // owned window (a modal dialog), searched down the chain.
@@ -81,7 +90,7 @@ void set_hover(HWND hwnd, HWND strip_top) {
 }
 
 UINT system_key_variant(UINT msg, UINT vk) {
-    const bool alt = key_down(VK_MENU) && !key_down(VK_CONTROL);
+    const bool alt = key_arrived_down(VK_MENU) && !key_arrived_down(VK_CONTROL);
     if (!alt && vk != VK_MENU && vk != VK_F10) return msg;
     if (msg == WM_KEYDOWN) return WM_SYSKEYDOWN;
     if (msg == WM_KEYUP) return WM_SYSKEYUP;
@@ -91,9 +100,13 @@ UINT system_key_variant(UINT msg, UINT vk) {
 void route_keyboard(HWND top, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_KEYDOWN || msg == WM_KEYUP) {
         msg = system_key_variant(msg, static_cast<UINT>(wp));
-        if (wp < 256) g_input.keys[wp] = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+        note_key(&g_input.keys_arrived, msg, wp);
     }
-    if (!IsWindowEnabled(top)) return;  // a modal window is up
+    if (!IsWindowEnabled(top)) {
+        // A modal window is up: the key goes nowhere, but it is up or down.
+        note_key(&g_input.keys, msg, wp);
+        return;
+    }
     HWND target = within(g_input.focus, top) ? g_input.focus : top;
     PostMessage(target, msg, wp, lp);
 }
@@ -303,6 +316,8 @@ BOOL ReleaseCapture() {
 HWND GetCapture() { return live(g_input.capture) ? g_input.capture : nullptr; }
 HWND GetHoverWindow() { return live(g_input.hover) ? g_input.hover : nullptr; }
 
+void window_note_key_taken(const MSG& msg) { note_key(&g_input.keys, msg.message, msg.wParam); }
+
 int16_t GetKeyState(int vk) { return key_down(vk) ? static_cast<int16_t>(0x8000) : 0; }
 
 // ---- cursors and icons --------------------------------------------------------
@@ -353,5 +368,14 @@ BOOL IsWindowFlashed(HWND hwnd) {
     HWND top = window_top_level(hwnd);
     return live(top) && top->flashed ? 1 : 0;
 }
+
+void SetClipboardText(const std::string& text) {
+    if (current_backend())
+        current_backend()->set_clipboard(text);
+    else
+        g_input.clipboard = text;
+}
+
+std::string GetClipboardText() { return current_backend() ? current_backend()->clipboard() : g_input.clipboard; }
 
 void window_forget_cursors() { g_input = InputState(); }

@@ -89,3 +89,5 @@ bool window_before_dispatch(const MSG& msg);
 // one of them consumed the message.
 bool window_pretranslate(const MSG& msg);
 void window_forget_cursors();
+// A keyboard message was taken from the queue: GetKeyState follows it.
+void window_note_key_taken(const MSG& msg);

@@ -2,6 +2,8 @@
 #include "platform/headless/headless_backend.h"
 
 #include "platform/clock.h"
+#include "platform/png.h"
+#include "platform/window_internal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,3 +118,58 @@ void headless_schedule_input(DWORD at_tick, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 int headless_present_count() { return g_headless.presents; }
+
+namespace {
+
+void modifier_keys(HWND top, UINT modifiers, bool down) {
+    const UINT msg = down ? WM_KEYDOWN : WM_KEYUP;
+    const LPARAM lp = down ? 1 : static_cast<LPARAM>(0xC0000001u);
+    if (modifiers & MOD_CONTROL) backend_input(top, msg, VK_CONTROL, lp);
+    if (modifiers & MOD_ALT) backend_input(top, msg, VK_MENU, lp);
+    if (modifiers & MOD_SHIFT) backend_input(top, msg, VK_SHIFT, lp);
+}
+
+}  // namespace
+
+void headless_mouse(HWND window, UINT msg, int x, int y, WPARAM wp) {
+    HWND top = window_top_level(window);
+    if (!top) return;
+    const POINT origin = window_origin_in_surface(window);
+    backend_input(top, msg, wp, MAKELPARAM(x + origin.x, y + origin.y));
+}
+
+void headless_click(HWND window, int x, int y) {
+    headless_mouse(window, WM_MOUSEMOVE, x, y);
+    headless_mouse(window, WM_LBUTTONDOWN, x, y);
+    headless_mouse(window, WM_LBUTTONUP, x, y);
+}
+
+void headless_press(HWND window, UINT vk, UINT modifiers) {
+    HWND top = window_top_level(window);
+    if (!top) return;
+    modifier_keys(top, modifiers, true);
+    backend_input(top, WM_KEYDOWN, vk, 1);
+    // Keys that type a control character, as a keyboard would.
+    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) backend_input(top, WM_CHAR, vk, 1);
+    backend_input(top, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+    modifier_keys(top, modifiers, false);
+}
+
+void headless_type(HWND window, const char* utf8) {
+    HWND top = window_top_level(window);
+    if (!top || !utf8) return;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        uint32_t code = *p;
+        int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+        if (extra) code &= 0x3Fu >> extra;
+        ++p;
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) code = (code << 6) | (*p & 0x3Fu);
+        backend_input(top, WM_CHAR, code, 1);
+    }
+}
+
+bool headless_write_png(HWND window, const std::string& path) {
+    Surface* surface = window_surface(window_top_level(window));
+    return surface && save_png(*surface, path);
+}

@@ -70,6 +70,13 @@ std::string windows_directory(std::string* error) {
         if (error) *error = "cannot find the Windows directory: neither ZARVI_WINDIR nor HOME is set";
         return std::string();
     }
+    // Our own files live there: a link planted under its name would send
+    // the log and the personal bests wherever it points.
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        if (error) *error = "the Windows directory " + dir + " is not a real folder (a link or a file)";
+        return std::string();
+    }
     if (!make_directories(dir)) {
         if (error) *error = "cannot create the Windows directory " + dir + ": " + std::strerror(errno);
         return std::string();

@@ -9,6 +9,8 @@
 // which is dropped by the next write.
 #include "platform/registry.h"
 
+#include "platform/plain_file.h"
+
 #include "platform/paths.h"
 
 #include <cctype>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -228,12 +231,22 @@ std::string format_registry(const RegistryFile& file) {
     return out;
 }
 
+// Far more than every key of every program; a larger file is not ours.
+constexpr size_t kMaxRegistrySize = 4 << 20;
+
 std::string read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::string();
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    FileRefusal refusal = FileRefusal::None;
+    if (read_regular_file(path, kMaxRegistrySize, &text, &refusal) == PlainRead::Refused)
+        report_file_refusal(path, refusal);
+    return text;
+}
+
+// A link or special file under the registry's name is left alone: writing
+// would replace it, and reading it might never end.
+bool usable_registry_name(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
 Section* find_section(RegistryFile& file, const char* key) {
@@ -260,7 +273,7 @@ std::string directory_of(const std::string& path) {
 
 bool write_atomically(const std::string& path, const std::string& text) {
     std::string tmp = path + ".tmp." + std::to_string(getpid());
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < text.size()) {
@@ -288,7 +301,8 @@ bool edit_registry(Edit edit) {
     std::string path = registry_path();
     if (path.empty() || !make_directories(directory_of(path))) return false;
     std::string lock_path = path + ".lock";
-    int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (!usable_registry_name(path)) return false;
+    int lock_fd = open_regular(lock_path, O_RDWR | O_CREAT, 0600);
     if (lock_fd < 0) return false;
     if (flock(lock_fd, LOCK_EX) != 0) {
         close(lock_fd);

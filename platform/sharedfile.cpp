@@ -2,15 +2,20 @@
 // marker layout; the comments here say why each step is where it is.
 #include "platform/sharedfile.h"
 
+#include "platform/plain_file.h"
+
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -206,6 +211,9 @@ SharedError error_from_errno(int err) {
         case EACCES:
         case EPERM:
         case EROFS: return SharedError::AccessDenied;
+        case ELOOP: return SharedError::NotRegular;
+        case ENOSPC:
+        case EDQUOT: return SharedError::DiskFull;
         case EISDIR:
         case EINVAL: return SharedError::Invalid;
         default: return SharedError::IoError;
@@ -227,15 +235,24 @@ bool is_network_file_system(int fd) {
 
 // Readers open read-only, except on network file systems, where a read-write
 // descriptor keeps locks from staying on the client (delegations) and lets
-// the guard be taken in one call.
-int open_descriptor(const std::string& path, unsigned access) {
-    if (access & FILE_ACCESS_WRITE) return ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// the guard be taken in one call. Never through a link, never a FIFO or a
+// device: anyone who can write to the folder could plant one.
+int open_descriptor(const std::string& path, unsigned access, FileRefusal* refusal) {
+    if (access & FILE_ACCESS_WRITE) return open_regular(path, O_RDWR, 0, refusal);
+    int fd = open_regular(path, O_RDONLY, 0, refusal);
     if (fd < 0 || !is_network_file_system(fd)) return fd;
-    int rw = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int rw = open_regular(path, O_RDWR, 0);
     if (rw < 0) return fd;
     ::close(fd);
     return rw;
+}
+
+SharedError refused_error(const std::string& path, FileRefusal refusal) {
+    report_file_refusal(path, refusal);
+    struct stat st;
+    // A folder under a file's name was always an invalid request.
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return SharedError::Invalid;
+    return SharedError::NotRegular;
 }
 
 bool descriptor_writable(int fd) { return (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
@@ -248,15 +265,11 @@ bool same_file(int fd, const std::string& path) {
 
 int open_existing(const std::string& path, unsigned access, unsigned share, SharedError* error) {
     for (int round = 0; round < kMaxReopens; ++round) {
-        int fd = open_descriptor(path, access);
+        FileRefusal refusal = FileRefusal::None;
+        int fd = open_descriptor(path, access, &refusal);
         if (fd < 0) {
-            *error = error_from_errno(errno);
-            return -1;
-        }
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            *error = SharedError::Invalid;
+            *error = refusal != FileRefusal::None ? refused_error(path, refusal)
+                                                  : error_from_errno(errno);
             return -1;
         }
         SharedError taken = take_modes(fd, descriptor_writable(fd), access, share);
@@ -297,6 +310,7 @@ int create_with_tmpfile(const std::string& path, unsigned access, unsigned share
         }
         return -1;
     }
+    adopt_folder_mode(fd, directory_of(path));
     SharedError taken = take_modes(fd, true, access, share);
     if (taken != SharedError::None) {
         close_with_markers(fd);
@@ -333,11 +347,13 @@ int create_with_temp_name(const std::string& path, unsigned access, unsigned sha
                   ++g_shared_files.temp_counter,
                   static_cast<unsigned long long>(next_random() & 0xFFFFFFFFull));
     std::string temp = directory_of(path) + "/.sm-" + host_name() + suffix;
-    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
     if (fd < 0) {
         *error = error_from_errno(errno);
         return -1;
     }
+    adopt_folder_mode(fd, directory_of(path));
     SharedError taken = take_modes(fd, true, access, share);
     if (taken != SharedError::None) {
         close_with_markers(fd);
@@ -398,6 +414,8 @@ const char* shared_error_text(SharedError error) {
         case SharedError::AccessDenied: return "access denied";
         case SharedError::Invalid: return "invalid request";
         case SharedError::IoError: return "input/output error";
+        case SharedError::NotRegular: return "not a regular file (a link, FIFO or device)";
+        case SharedError::DiskFull: return "no space left on the disk";
     }
     return "unknown error";
 }
@@ -444,12 +462,15 @@ SharedFile shared_open(const std::string& path, unsigned access, unsigned share,
 
 SharedFile::~SharedFile() { close(); }
 
-SharedFile::SharedFile(SharedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+SharedFile::SharedFile(SharedFile&& other) noexcept : fd_(other.fd_), error_(other.error_) {
+    other.fd_ = -1;
+}
 
 SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        error_ = other.error_;
         other.fd_ = -1;
     }
     return *this;
@@ -461,6 +482,11 @@ void SharedFile::close() {
     fd_ = -1;
 }
 
+bool SharedFile::failed(int err) {
+    error_ = error_from_errno(err);
+    return false;
+}
+
 long SharedFile::read(void* buffer, size_t size) {
     if (fd_ < 0) return -1;
     size_t done = 0;
@@ -468,24 +494,95 @@ long SharedFile::read(void* buffer, size_t size) {
     while (done < size) {
         ssize_t n = ::read(fd_, out + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
+        if (n < 0) {
+            failed(errno);
+            return -1;
+        }
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
     return static_cast<long>(done);
 }
 
+namespace {
+
+void read_fault_from_environment() {
+    if (g_shared_files.fault_from_environment_read) return;
+    g_shared_files.fault_from_environment_read = true;
+    const char* text = std::getenv("ZARVI_FAULT_WRITE");
+    if (text && *text) parse_write_fault(text, &g_shared_files.fault);
+}
+
+// Counts one write and says how many of its bytes (starting at offset of
+// a file of size bytes) may go through: all of them unless a fault strikes.
+size_t bytes_allowed(int64_t offset, int64_t file_size, size_t size) {
+    read_fault_from_environment();
+    uint64_t number = ++g_shared_files.writes;
+    const WriteFault& fault = g_shared_files.fault;
+    bool strikes = fault.kind != WriteFaultKind::None &&
+                   (number == fault.at_write ||
+                    (fault.kind == WriteFaultKind::DiskFullFrom && number > fault.at_write));
+    if (!strikes) return size;
+    if (fault.kind == WriteFaultKind::Kill) {
+        raise(SIGKILL);
+        _exit(137);
+    }
+    std::fprintf(stderr, "injected fault: disk full at write %llu\n",
+                 static_cast<unsigned long long>(number));
+    // A full disk still takes the bytes over blocks the file already has,
+    // and the disk filled up half way through the rest.
+    int64_t within = std::clamp<int64_t>(file_size - offset, 0, static_cast<int64_t>(size));
+    return static_cast<size_t>(within + (static_cast<int64_t>(size) - within) / 2);
+}
+
+}  // namespace
+
+bool parse_write_fault(const std::string& text, WriteFault* fault) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    std::string kind = text.substr(0, colon);
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(text.c_str() + colon + 1, &end, 10);
+    if (n == 0 || !end || *end != '\0') return false;
+    if (kind == "enospc") {
+        fault->kind = WriteFaultKind::DiskFullOnce;
+    } else if (kind == "full") {
+        fault->kind = WriteFaultKind::DiskFullFrom;
+    } else if (kind == "kill") {
+        fault->kind = WriteFaultKind::Kill;
+    } else {
+        return false;
+    }
+    fault->at_write = n;
+    return true;
+}
+
 bool SharedFile::write(const void* data, size_t size) {
     if (fd_ < 0) return false;
+    off_t at = lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return failed(errno);
+    size_t allowed = bytes_allowed(at, this->size(), size);
     size_t done = 0;
     const auto* in = static_cast<const uint8_t*>(data);
-    while (done < size) {
-        ssize_t n = ::write(fd_, in + done, size - done);
+    while (done < allowed) {
+        ssize_t n = ::write(fd_, in + done, allowed - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return failed(errno);
+        if (n == 0) return failed(EIO);
         done += static_cast<size_t>(n);
     }
-    return true;
+    return done == size || failed(ENOSPC);
+}
+
+bool SharedFile::append_at(int64_t at, const void* data, size_t size) {
+    if (fd_ < 0 || at < 0) return false;
+    if (seek(at) && write(data, size)) return true;
+    SharedError why = error_;
+    // What did get written is cut off again; the record is written whole
+    // or not at all.
+    if (ftruncate(fd_, static_cast<off_t>(at)) != 0) failed(errno);
+    error_ = why;
+    return false;
 }
 
 bool SharedFile::seek(int64_t offset) {
@@ -512,15 +609,27 @@ int64_t SharedFile::size() const {
 bool SharedFile::extend_to(int64_t target) {
     int64_t current = size();
     if (current < 0) return false;
-    while (current < target) {
+    if (current >= target) return true;
+    int64_t old_size = current;
+    bool whole = bytes_allowed(current, current, static_cast<size_t>(target - current)) ==
+                 static_cast<size_t>(target - current);
+    if (!whole) error_ = SharedError::DiskFull;
+    while (whole && current < target) {
         size_t chunk = static_cast<size_t>(
             target - current < int64_t(sizeof kZeros) ? target - current : int64_t(sizeof kZeros));
         ssize_t n = pwrite(fd_, kZeros, chunk, static_cast<off_t>(current));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            failed(n < 0 ? errno : EIO);
+            whole = false;
+            break;
+        }
         current += n;
     }
-    return true;
+    if (whole) return true;
+    // Part of a padding is no use to anyone.
+    if (ftruncate(fd_, static_cast<off_t>(old_size)) != 0) return false;
+    return false;
 }
 
 bool SharedFile::truncate(int64_t target) {
@@ -541,9 +650,10 @@ bool shared_delete(const std::string& path, SharedError* error) {
     return true;
 }
 
+// A link counts: whatever stands under the name keeps us from making it.
 bool shared_file_exists(const std::string& path) {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0;
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
 }
 
 bool shared_create_zero_filled(const std::string& path, int64_t size) {

@@ -57,6 +57,8 @@ enum class SharedError {
     AccessDenied,      // permissions, read-only file system
     Invalid,           // bad arguments (no access, truncation without write)
     IoError,           // anything else
+    NotRegular,        // a link, FIFO, socket or device stands under the name
+    DiskFull,          // no space left (or the quota is used up)
 };
 
 const char* shared_error_text(SharedError error);
@@ -82,6 +84,12 @@ public:
     long read(void* buffer, size_t size);
     // Writes all size bytes at the current position; false on any error.
     bool write(const void* data, size_t size);
+    // Writes a whole record at offset at (at most the file's size), as one
+    // write. When it cannot be completed the file is cut back to at, so a
+    // full disk never leaves half a record at the end.
+    bool append_at(int64_t at, const void* data, size_t size);
+    // Why the last read or write failed.
+    SharedError error() const { return error_; }
     bool seek(int64_t offset);
     // Moves to the end; returns the new position, or -1.
     int64_t seek_end();
@@ -95,7 +103,9 @@ private:
     friend SharedFile shared_open(const std::string&, unsigned, unsigned, Disposition,
                                   SharedError*);
     explicit SharedFile(int fd) : fd_(fd) {}
+    bool failed(int err);
     int fd_ = -1;
+    SharedError error_ = SharedError::None;
 };
 
 // Opens path with the given access, sharing mode and disposition. On failure
@@ -141,8 +151,27 @@ LockReachReport shared_folder_lock_reach(const std::string& path);
 LockReachReport lock_reach_from_mountinfo(const std::string& mountinfo,
                                           const std::string& resolved_path);
 
+// Fault injection for tests: the Nth write of shared files (counting every
+// write and zero-fill of this process from 1) fails as on a full disk
+// (of the bytes beyond the file's present end only the first half is
+// written), or the
+// process is killed just before it. Set by a test, or from the
+// environment: ZARVI_FAULT_WRITE=enospc:N (that write only), full:N (that
+// write and every later one), kill:N. An injected disk-full fault says so
+// in one line on stderr.
+enum class WriteFaultKind { None, DiskFullOnce, DiskFullFrom, Kill };
+struct WriteFault {
+    WriteFaultKind kind = WriteFaultKind::None;
+    uint64_t at_write = 0;
+};
+// Parses "enospc:N", "full:N" or "kill:N"; false for anything else.
+bool parse_write_fault(const std::string& text, WriteFault* fault);
+
 // Tuning and counters of the layer (one instance; tests may reset it).
 struct SharedFileState {
+    WriteFault fault;
+    bool fault_from_environment_read = false;
+    uint64_t writes = 0;  // writes made so far, for the fault
     int guard_timeout_ms = 250;
     bool force_temp_name_create = false;  // as on file systems without O_TMPFILE
     uint64_t random_state = 0;  // backoff jitter and temporary names

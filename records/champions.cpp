@@ -73,7 +73,8 @@ std::vector<ChampionsEntry> read_champions(const std::string& path, int year, in
     if (!file) return entries;
     const int64_t now = static_cast<int64_t>(year) * 12 + month;
     uint8_t bytes[kChampionsEntrySize];
-    while (file.read(bytes, sizeof bytes) == static_cast<long>(sizeof bytes)) {
+    while (entries.size() < static_cast<size_t>(kMaxChampionsEntries) &&
+           file.read(bytes, sizeof bytes) == static_cast<long>(sizeof bytes)) {
         ChampionsEntry entry = decode_champions_entry(bytes);
         if (!is_month(entry.month)) {
             entries.emplace_back();

@@ -2,10 +2,12 @@
 
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/plain_file.h"
+#include "platform/sharedfile.h"
+#include "records/log.h"
 #include "records/formats.h"
 #include "records/records_config.h"
 
-#include <sys/stat.h>
 
 RunPaths g_run_paths;
 
@@ -55,9 +57,13 @@ std::string statistics_directory() {
     // Never fall back to the root folder.
     if (g_records_config.data_directory.empty()) return std::string();
     std::string dir = data_file_path(g_records_config.data_directory, kStatisticsDirectory);
-    // One level only: a missing data directory must stay missing.
-    if (!directory_exists(dir)) mkdir(dir.c_str(), 0777);
-    return dir;
+    // One level only: a missing data directory must stay missing. Never
+    // through a link: it would send every saver's counts elsewhere.
+    if (make_shared_directory(dir)) return dir;
+    log_file_fault(dir, is_real_directory(dir) || !shared_file_exists(dir)
+                            ? "cannot be created"
+                            : "refused, not a real folder (a link or a file)");
+    return std::string();
 }
 
 std::string windows_file_path(const char* name) {

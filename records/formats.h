@@ -66,6 +66,14 @@ constexpr size_t kUserName = 1;
 constexpr size_t kUserQuotaWord = 21;
 constexpr size_t kUserNewsOffset = 25;
 
+// The most any of our files can sensibly hold. Readers stop there, so a
+// huge or endless file planted under one of our names costs a bounded read.
+constexpr int kMaxUserRecords = 4096;
+constexpr int64_t kMaxRecordHistorySize = 6 * 1000000;  // a million records
+constexpr int kMaxStandingsHistoryEntries = 200000;
+constexpr int kMaxInitialsEntries = 4096;
+constexpr int kMaxChampionsEntries = 12 * 1000;
+
 // ---- Blocks ----
 
 struct StarRecord {

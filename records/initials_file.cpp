@@ -17,13 +17,15 @@ FoundInitials find_initials(SharedFile& file, const std::string& initials) {
     FoundInitials found;
     uint8_t entry[kInitialsEntrySize];
     if (!file.seek(0)) return found;
-    for (int64_t offset = 0;; offset += kInitialsEntrySize) {
+    for (int64_t offset = 0; offset < kMaxInitialsEntries * static_cast<int64_t>(kInitialsEntrySize);
+         offset += kInitialsEntrySize) {
         if (file.read(entry, sizeof entry) != static_cast<long>(sizeof entry)) return found;
         if (descramble_field(entry, kInitialsFieldSize, kFixedKey) != initials) continue;
         found.offset = offset;
         found.name = descramble_field(entry + kInitialsFieldSize, kNameFieldSize, kFixedKey);
         return found;
     }
+    return found;
 }
 
 bool write_name_at(SharedFile& file, int64_t entry_offset, const std::string& name) {
@@ -78,7 +80,8 @@ std::vector<InitialsEntry> read_initials_file(const std::string& path) {
     SharedFile file =
         shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ_WRITE, Disposition::OpenExisting);
     uint8_t entry[kInitialsEntrySize];
-    while (file && file.read(entry, sizeof entry) == static_cast<long>(sizeof entry)) {
+    while (file && entries.size() < static_cast<size_t>(kMaxInitialsEntries) &&
+           file.read(entry, sizeof entry) == static_cast<long>(sizeof entry)) {
         InitialsEntry e;
         e.initials = descramble_field(entry, kInitialsFieldSize, kFixedKey);
         e.name = descramble_field(entry + kInitialsFieldSize, kNameFieldSize, kFixedKey);

@@ -2,9 +2,17 @@
 
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/plain_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
+
+FileFaultLog g_file_fault_log;
+
+void reset_file_fault_log() { g_file_fault_log = FileFaultLog{}; }
 
 std::string log_file_path() {
     std::string dir = windows_directory();
@@ -14,9 +22,6 @@ std::string log_file_path() {
 void zarvi_log(const char* format, ...) {
     std::string path = log_file_path();
     if (path.empty()) return;
-    // One entry per open, so concurrent programs append whole entries.
-    FILE* f = std::fopen(path.c_str(), "a");
-    if (!f) return;
     SYSTEMTIME now;
     GetLocalTime(&now);
     char line[4096];
@@ -26,6 +31,28 @@ void zarvi_log(const char* format, ...) {
     va_start(args, format);
     if (n > 0 && static_cast<size_t>(n) < sizeof line) std::vsnprintf(line + n, sizeof line - n, format, args);
     va_end(args);
-    std::fputs(line, f);
-    std::fclose(f);
+    // One entry per open and one write, so concurrent programs append whole
+    // entries; never through a link planted under the log's name.
+    int fd = open_regular(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    if (fd < 0) return;
+    size_t length = std::char_traits<char>::length(line);
+    ssize_t written = ::write(fd, line, length);
+    (void)written;  // a log that cannot be written has nowhere to say so
+    ::close(fd);
 }
+
+void log_file_fault(const std::string& path, const std::string& cause) {
+    ++g_file_fault_log.faults;
+    if (!g_file_fault_log.told.insert(cause + "\n" + path).second) return;
+    zarvi_log("Can't use %s: %s\n", path.c_str(), cause.c_str());
+}
+
+namespace {
+
+void log_refusal(const std::string& path, const char* reason) {
+    log_file_fault(path, std::string("refused, ") + reason);
+}
+
+}  // namespace
+
+void log_file_refusals() { set_file_refusal_reporter(log_refusal); }

@@ -7,6 +7,7 @@
 #include "records/le_bytes.h"
 #include "records/log.h"
 #include "records/record_history.h"
+#include "records/shared_access.h"
 
 #include <cmath>
 #include <cstdio>
@@ -168,31 +169,25 @@ bool create_record_file(const std::string& path) {
     return shared_create_zero_filled(path, kRecordAreaSize);
 }
 
-namespace {
-
-// The key goes first, so a write cut short leaves a slot that still has one.
-bool write_slot_fields(SharedFile& file, const RecordSlot& slot) {
+bool store_record_slot(const std::string& path, int category, const RecordSlot& slot) {
+    if (category < 0 || category >= kCategoryCount) return false;
+    // The whole slot in one write: a process killed or a disk that fills up
+    // in the middle never leaves a key over somebody else's fields.
     uint8_t bytes[kSlotSize];
     RecordSlot stored = slot;
     if (stored.comet.launch_star == 0xFFFF) stored.comet.launch_star = 0;
     encode_record_slot(stored, bytes);
-    const size_t fields[] = {kSlotKey,      kSlotLaunch, kSlotComet, kSlotCaption1,
-                             kSlotCaption2, kSlotHolder, kSlotValue, kSlotSize};
-    for (size_t i = 0; i + 1 < sizeof fields / sizeof fields[0]; ++i) {
-        if (!file.write(bytes + fields[i], fields[i + 1] - fields[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool store_record_slot(const std::string& path, int category, const RecordSlot& slot) {
-    if (category < 0 || category >= kCategoryCount) return false;
-    if (!shared_file_exists(path) && !create_record_file(path)) return false;
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ_WRITE);
-    if (!file) return false;
-    if (file.size() < static_cast<int64_t>(kRecordAreaSize) && !file.extend_to(kRecordAreaSize))
+    if (!shared_file_exists(path) && !create_record_file(path)) {
+        log_file_fault(path, "cannot be created");
         return false;
-    if (!file.seek(static_cast<int64_t>(kSlotSize) * category)) return false;
-    return write_slot_fields(file, slot);
+    }
+    SharedError error = SharedError::None;
+    SharedFile file =
+        shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ_WRITE, &error);
+    if (!file) return tell_open_failure(path, error);
+    if (file.size() < static_cast<int64_t>(kRecordAreaSize) && !file.extend_to(kRecordAreaSize))
+        return tell_write_failure(path, file);
+    if (!file.seek(static_cast<int64_t>(kSlotSize) * category) || !file.write(bytes, sizeof bytes))
+        return tell_write_failure(path, file);
+    return true;
 }

@@ -51,7 +51,8 @@ bool load_record_history_file(const std::string& path, RecordHistory* history,
     if (!file) return *err == SharedError::NotFound;
     try {
         std::vector<uint8_t> chunk(kHistoryChunk);
-        for (;;) {
+        for (int64_t read_so_far = 0; read_so_far < kMaxRecordHistorySize;
+             read_so_far += static_cast<int64_t>(kHistoryChunk)) {
             long got = file.read(chunk.data(), chunk.size());
             if (got <= 0) break;
             add_history_chunk(chunk.data(), static_cast<size_t>(got), history);

@@ -4,6 +4,7 @@
 #include "records/data_paths.h"
 #include "records/holding_time.h"
 #include "records/initials_file.h"
+#include "records/log.h"
 #include "records/news.h"
 #include "records/record_history.h"
 #include "records/records_config.h"
@@ -13,6 +14,7 @@
 #include "records/users.h"
 
 void records_start_of_run(bool tournament_mode) {
+    log_file_refusals();
     if (tournament_mode) read_user_record(false);
     run_paths();
     compute_standings();
@@ -32,4 +34,5 @@ void reset_records_state() {
     reset_holding_table();
     reset_waiting_open_state();
     reset_news_state();
+    reset_file_fault_log();
 }

@@ -3,16 +3,36 @@
 #include "platform/waiting_open.h"
 #include "records/log.h"
 
+bool tell_open_failure(const std::string& path, SharedError error) {
+    if (error != SharedError::None && !shared_error_is_transient(error) &&
+        g_waiting_open.last_end != WaitEnd::CloseRequested)
+        log_file_fault(path, shared_error_text(error));
+    return false;
+}
+
+bool tell_write_failure(const std::string& path, const SharedFile& file) {
+    SharedError error = file.error();
+    log_file_fault(path, error == SharedError::None ? "cannot be written"
+                                                    : shared_error_text(error));
+    return false;
+}
+
 bool append_to_shared_file(const std::string& path, const void* data, size_t size) {
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_WRITE, FILE_SHARE_READ);
-    if (!file || file.seek_end() < 0) return false;
-    return file.write(data, size);
+    SharedError error = SharedError::None;
+    SharedFile file = shared_open_waiting(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, &error);
+    if (!file) return tell_open_failure(path, error);
+    int64_t end = file.seek_end();
+    if (end < 0 || !file.append_at(end, data, size)) return tell_write_failure(path, file);
+    return true;
 }
 
 bool update_in_place(const std::string& path, int64_t offset, const void* data, size_t size) {
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ_WRITE);
-    if (!file || !file.seek(offset)) return false;
-    return file.write(data, size);
+    SharedError error = SharedError::None;
+    SharedFile file =
+        shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ_WRITE, &error);
+    if (!file) return tell_open_failure(path, error);
+    if (!file.seek(offset) || !file.write(data, size)) return tell_write_failure(path, file);
+    return true;
 }
 
 CreateResult create_shared_file(const std::string& path, const void* data, size_t size) {
@@ -36,7 +56,7 @@ bool append_user_record(SharedFile& file, const UserRecord& record) {
         return false;
     uint8_t bytes[kUserRecordSize];
     encode_user_record(record, bytes);
-    return file.seek(at) && file.write(bytes, sizeof bytes);
+    return file.append_at(at, bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -45,19 +65,28 @@ UserUpdate find_or_append_user_record(
     const std::string& path, const std::string& name,
     const std::function<bool(SharedFile&, const UserTableEntry&)>& update,
     const std::function<UserRecord()>& make_new) {
-    UserTableEntry entry;
-    {
-        SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ_WRITE);
-        if (!file) return UserUpdate::Failed;
-        if (find_user_record(file, name, &entry))
-            return update(file, entry) ? UserUpdate::Updated : UserUpdate::Failed;
+    // One open that keeps other writers out (readers may stay) for the
+    // whole read-modify-write: two machines of one user counting at once
+    // must both get their count in, and two appenders never interleave.
+    SharedError error = SharedError::None;
+    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ, &error);
+    if (!file) {
+        tell_open_failure(path, error);
+        return UserUpdate::Failed;
     }
-    // Only one appender at a time, so two machines never interleave halves.
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ);
-    if (!file) return UserUpdate::Failed;
-    if (find_user_record(file, name, &entry))
-        return update(file, entry) ? UserUpdate::Updated : UserUpdate::Failed;
-    return append_user_record(file, make_new()) ? UserUpdate::Appended : UserUpdate::Failed;
+    UserTableEntry entry;
+    bool done = false;
+    UserUpdate result = UserUpdate::Failed;
+    if (find_user_record(file, name, &entry)) {
+        done = update(file, entry);
+        result = UserUpdate::Updated;
+    } else {
+        done = append_user_record(file, make_new());
+        result = UserUpdate::Appended;
+    }
+    if (done) return result;
+    tell_write_failure(path, file);
+    return UserUpdate::Failed;
 }
 
 bool open_all_or_nothing(const std::vector<std::string>& paths, std::vector<SharedFile>* files,

@@ -13,7 +13,14 @@
 #include <string>
 #include <vector>
 
-// Opens (waiting; others may only read), moves to the end and writes.
+// Tell the log (once per cause and file) why a file could not be had or
+// written; both return false for the caller to pass on. A wait ended by a
+// close request is no fault.
+bool tell_open_failure(const std::string& path, SharedError error);
+bool tell_write_failure(const std::string& path, const SharedFile& file);
+
+// Opens (waiting; others may only read), moves to the end and writes the
+// bytes whole: a write that cannot be completed is cut back off.
 bool append_to_shared_file(const std::string& path, const void* data, size_t size);
 // Opens (waiting; read and write, others may read and write), moves to
 // offset and writes.
@@ -25,12 +32,10 @@ bool update_in_place(const std::string& path, int64_t offset, const void* data, 
 enum class CreateResult { Created, Exists, Failed };
 CreateResult create_shared_file(const std::string& path, const void* data, size_t size);
 
-// Find-or-append of a user record in a monthly record file. The table is
-// scanned under a read-and-write open that others may share; a found record
-// is handed to update (which writes its fields in place). Otherwise the file
-// is opened again, this time keeping other writers out, scanned once more
-// (someone may have added the user in between) and the record from
-// make_new appended.
+// Find-or-append of a user record in a monthly record file, under one
+// waiting open that keeps other writers out: a found record is handed to
+// update (which reads what it needs from the entry and writes its fields in
+// place), else the record from make_new is appended whole.
 enum class UserUpdate { Updated, Appended, Failed };
 UserUpdate find_or_append_user_record(
     const std::string& path, const std::string& name,

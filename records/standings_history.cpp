@@ -24,7 +24,8 @@ StandingsHistory read_standings_history(const std::string& path) {
     history.readable = true;
     history.start_time = get_u32(header);
     uint8_t entry[kStandingsHistoryEntrySize];
-    while (file.read(entry, sizeof entry) == static_cast<long>(sizeof entry)) {
+    while (history.entries.size() < static_cast<size_t>(kMaxStandingsHistoryEntries) &&
+           file.read(entry, sizeof entry) == static_cast<long>(sizeof entry)) {
         StandingsHistoryEntry e;
         e.name = descramble_field(entry, kNameFieldSize, kFixedKey);
         e.records_held = get_u16(entry + 20);

@@ -82,7 +82,8 @@ bool count_in_file(const std::string& path, BlockShape shape,
 // Empty without a data directory: no "Stats" folder anywhere else.
 std::string statistics_path(const std::string& file_name) {
     if (!data_directory_exists()) return std::string();
-    return data_file_path(statistics_directory(), file_name);
+    std::string dir = statistics_directory();
+    return dir.empty() ? std::string() : data_file_path(dir, file_name);
 }
 
 void count_for_site_and_user(int kind, int star_count) {

@@ -35,7 +35,7 @@ bool read_user_table_record(SharedFile& file, int64_t offset, UserRecord* record
 template <typename Visit>
 int scan_user_table(SharedFile& file, int64_t table_offset, Visit visit) {
     int index = 0;
-    for (int64_t offset = table_offset;; offset += kUserRecordSize, ++index) {
+    for (int64_t offset = table_offset; index < kMaxUserRecords; offset += kUserRecordSize, ++index) {
         UserRecord record;
         if (!read_user_table_record(file, offset, &record)) return index;
         if (record.key == 0) continue;
@@ -46,4 +46,5 @@ int scan_user_table(SharedFile& file, int64_t table_offset, Visit visit) {
         entry.name = user_record_name(record);
         if (!visit(entry)) return index + 1;
     }
+    return index;
 }

@@ -32,20 +32,30 @@ void read_user_record(bool keep_news_offset) {
 
 namespace {
 
+// The count goes on from what the file holds now, not from what this
+// saver read at the launch: another machine of the same user may have
+// counted since. Quota word and news offset lie side by side: one write.
 bool write_found_user(SharedFile& file, const UserTableEntry& entry) {
-    uint8_t word[4];
-    if (!g_user.quota_used_up) {
-        // The extended mark is the organiser's: keep it as the file has it now.
-        bool extended = decode_quota_word(entry.record.quota_word).extended;
-        put_i32(word, encode_quota_word(g_user.quota_counter, extended));
-        if (!file.seek(entry.offset + kUserQuotaWord) || !file.write(word, sizeof word))
-            return false;
+    Quota stored = decode_quota_word(entry.record.quota_word);
+    uint8_t fields[8];
+    put_u32(fields + 4, g_user.news_offset);
+    if (stored.counter >= kMonthlyQuota || g_user.quota_used_up) {
+        g_user.quota_counter = stored.counter;
+        return file.seek(entry.offset + kUserNewsOffset) && file.write(fields + 4, 4);
     }
-    put_u32(word, g_user.news_offset);
-    return file.seek(entry.offset + kUserNewsOffset) && file.write(word, sizeof word);
+    int32_t counter = stored.counter + (g_user.launch_to_count ? 1 : 0);
+    // The extended mark is the organiser's: keep it as the file has it now.
+    put_i32(fields, encode_quota_word(counter, stored.extended));
+    if (!file.seek(entry.offset + kUserQuotaWord) || !file.write(fields, sizeof fields))
+        return false;
+    g_user.quota_counter = counter;
+    g_user.launch_to_count = false;
+    return true;
 }
 
 UserRecord new_user_record() {
+    g_user.quota_counter = g_user.launch_to_count ? 1 : 0;
+    g_user.launch_to_count = false;
     return make_user_record(clip_name(g_records_config.user_name), new_scramble_key(),
                             encode_quota_word(g_user.quota_counter, false), g_user.news_offset);
 }
@@ -65,8 +75,10 @@ bool update_user_record() {
 QuotaStep quota_step_at_launch(bool reflight, int32_t stop_orbits) {
     read_user_record(true);
     QuotaStep step;
+    g_user.launch_to_count = false;
     if (!g_user.quota_used_up && !g_user.extended && !reflight) {
         ++g_user.quota_counter;
+        g_user.launch_to_count = true;
         step.quota_now_used_up = g_user.quota_counter >= kMonthlyQuota;
     }
     step.orbits_left = orbits_left(g_user.quota_counter);

@@ -14,6 +14,9 @@ struct UserState {
     bool extended = false;       // the organiser extended the quota
     uint32_t news_offset = 0;    // how far into the news file this user has read
     bool quota_used_up = false;  // counter was 60000 or more at the last read
+    // This launch counts and is not in the file yet: the update adds it to
+    // the counter the file holds at that moment.
+    bool launch_to_count = false;
 };
 extern UserState g_user;
 void reset_user_state();

@@ -1,6 +1,9 @@
 #include "records/data_paths.h"
 #include "records/le_bytes.h"
+#include "records/records_config.h"
+#include "records/shared_access.h"
 #include "records/statistics.h"
+#include "records/user_table.h"
 #include "records/users.h"
 #include "saver/orbit.h"
 
@@ -40,10 +43,21 @@ protected:
     void set_dword(const char* name, DWORD value) { reg_set_dword(kSettingsKey, name, value); }
 
     // The user's record in the month's file, as earlier launches left it.
+    // The organiser's way: the quota word in the file, as RosterKeeper sets it.
     void set_quota(int32_t counter) {
-        g_user.quota_counter = counter;
         g_user.quota_used_up = false;
         ASSERT_TRUE(update_user_record());
+        const std::string& path = run_paths().monthly_record;
+        UserTableEntry entry;
+        {
+            SharedFile file = shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ_WRITE,
+                                          Disposition::OpenExisting);
+            ASSERT_TRUE(find_user_record(file, g_records_config.user_name, &entry));
+        }
+        uint8_t word[4];
+        put_i32(word, encode_quota_word(counter, false));
+        ASSERT_TRUE(update_in_place(path, entry.offset + kUserQuotaWord, word, sizeof word));
+        g_user.quota_counter = counter;
     }
     void set_double(const char* name, double value) {
         uint8_t bytes[8];

@@ -336,7 +336,7 @@ void paint_menu_popup(HDC dc, const Menu& popup, const MenuPopupLayout& layout, 
 int menu_popup_max_scroll(const MenuPopupLayout& layout) {
     if (!layout.scrolls || layout.items.empty()) return 0;
     const int last = layout.items.back().bottom + content_offset(layout);
-    return std::max(0, last + menu_look().popup_padding - band_bottom(layout));
+    return std::max(0, last - band_bottom(layout));
 }
 
 int menu_popup_scroll_to_show(const MenuPopupLayout& layout, int item, int scroll) {

@@ -46,7 +46,6 @@ void paint_popup(HWND popup) {
 
 LRESULT popup_proc(HWND popup, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint_popup(popup); return 0;
     case WM_MOUSEMOVE: menu_track_mouse_move(popup_point_to_screen(popup, lp)); return 0;
     case WM_LBUTTONDOWN:
@@ -128,6 +127,25 @@ MenuBarLayout menu_bar_layout(HWND owner) {
 }
 
 void menu_bar_redraw(HWND owner) { (void)owner; }
+
+void menu_bar_mouse(HWND owner, UINT msg, POINT in_strip) {
+    const RECT strip = menu_bar_screen_rect(owner);
+    POINT screen;
+    screen.x = strip.left + in_strip.x;
+    screen.y = strip.top + in_strip.y;
+    if (!menu_tracking_active()) {
+        if (msg != WM_LBUTTONDOWN) return;
+        const int item = menu_bar_item_at(menu_bar_layout(owner), in_strip);
+        if (item >= 0) menu_track_bar(owner, item, true, false);
+        return;
+    }
+    switch (msg) {
+    case WM_MOUSEMOVE: menu_track_mouse_move(screen); break;
+    case WM_LBUTTONDOWN: menu_track_mouse_down(screen); break;
+    case WM_LBUTTONUP: menu_track_mouse_up(screen); break;
+    default: break;
+    }
+}
 
 void menu_view_changed(HWND owner) {
     menu_bar_redraw(owner);

@@ -27,3 +27,6 @@ POINT menu_client_to_screen(HWND hwnd, POINT p);
 // The bar of a window as laid out now.
 MenuBarLayout menu_bar_layout(HWND owner);
 void menu_bar_redraw(HWND owner);
+// The pointer in a window's bar strip (strip coordinates): a click there
+// starts menu mode; in menu mode it moves through the bar.
+void menu_bar_mouse(HWND owner, UINT msg, POINT in_strip);

@@ -80,7 +80,11 @@ RECT fit_on_screen(RECT r, int alternative_left) {
         r.right = r.left + w;
     }
     if (r.bottom > screen.bottom) {
-        r.top = std::max(screen.top, screen.bottom - h);
+        r.top = screen.bottom - h;
+        r.bottom = r.top + h;
+    }
+    if (r.top < screen.top) {
+        r.top = screen.top;
         r.bottom = r.top + h;
     }
     return r;

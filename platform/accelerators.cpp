@@ -2,6 +2,7 @@
 #include "platform/accelerators.h"
 
 #include "platform/menu.h"
+#include "platform/menu_tracking.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,9 +17,6 @@ namespace {
 
 struct Accelerators {
     std::unordered_map<AcceleratorTable*, std::unique_ptr<AcceleratorTable>> tables;
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
 };
 
 Accelerators g_accel;
@@ -28,24 +26,11 @@ AcceleratorTable* table_from_handle(HACCEL h) {
     return it == g_accel.tables.end() ? nullptr : it->second.get();
 }
 
-// Keeps the modifier state from the key messages that pass by.
-void follow_modifiers(const MSG& m) {
-    const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
-    const bool up = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
-    if (!down && !up) return;
-    switch (m.wParam) {
-    case VK_SHIFT: g_accel.shift = down; break;
-    case VK_CONTROL: g_accel.control = down; break;
-    case VK_MENU: g_accel.alt = down; break;
-    default: break;
-    }
-}
-
 uint8_t modifiers_now(const MSG& m) {
     uint8_t mods = 0;
-    if (g_accel.shift) mods |= FSHIFT;
-    if (g_accel.control) mods |= FCONTROL;
-    if (g_accel.alt || m.message == WM_SYSKEYDOWN) mods |= FALT;
+    if (GetKeyState(VK_SHIFT) < 0) mods |= FSHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) mods |= FCONTROL;
+    if (GetKeyState(VK_MENU) < 0 || m.message == WM_SYSKEYDOWN) mods |= FALT;
     return mods;
 }
 
@@ -84,9 +69,10 @@ BOOL DestroyAcceleratorTable(HACCEL table) { return g_accel.tables.erase(table) 
 
 int TranslateAccelerator(HWND hwnd, HACCEL handle, const MSG* msg) {
     if (!msg) return 0;
-    follow_modifiers(*msg);
     AcceleratorTable* table = table_from_handle(handle);
     if (!table || !IsWindow(hwnd)) return 0;
+    // An open menu has the keyboard to itself.
+    if (menu_tracking_active()) return 0;
     const ACCEL* a = matching_entry(*table, *msg);
     if (!a) return 0;
     if (!command_disabled_in_menu(hwnd, a->cmd))

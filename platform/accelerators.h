@@ -33,7 +33,8 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // command in the low 16 bits of wParam and 1 in the high 16 bits, and
 // returns 1 (the message must then not be dispatched). A command whose item
 // is disabled in the window's menu is not sent, though the key is still
-// taken. Modifier keys are followed from the key messages the call sees.
+// taken. The modifiers are those held as the input so far tells. While a
+// menu is open nothing is translated: the keys are the menu's.
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg);
 
 void reset_accelerators();

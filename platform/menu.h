@@ -100,10 +100,10 @@ BOOL DrawMenuBar(HWND hwnd);
 // revert: drop any changes and give back the standard menu (returns nullptr).
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
-// Gives menus the first look at a message before it is dispatched: F10, Alt
-// and Alt+mnemonic on a window with a bar, and every key and click while a
-// menu is open. Returns true when the message was used and must not be
-// dispatched.
+// Gives menus the first look at a key message before it is dispatched: F10,
+// Alt and Alt+mnemonic on a window with a bar, and every key while a menu is
+// open. Returns true when the message was used and must not be dispatched.
+// The window layer calls it for windows with a bar.
 bool menu_pretranslate(const MSG* msg);
 
 // Drops every menu (tests call it between cases).

@@ -2,6 +2,7 @@
 #include "platform/menu_draw.h"
 
 #include "platform/menu_look.h"
+#include "platform/theme.h"
 
 #include <algorithm>
 
@@ -179,9 +180,9 @@ void paint_popup_item(HDC dc, const MenuItem& item, const MenuPopupLayout& layou
         band.left += 4;
         band.right -= 4;
         if (item.disabled()) {
-            fill(dc, band, look.popup_selected_disabled_face);
+            theme_round_box(dc, band, look.popup_selected_disabled_face, CLR_INVALID);
         } else {
-            fill(dc, band, look.popup_selected_face);
+            theme_round_box(dc, band, look.popup_selected_face, CLR_INVALID);
             text = right_text = look.popup_selected_text;
         }
     }
@@ -268,7 +269,7 @@ void paint_menu_bar(HDC dc, const Menu& bar, const MenuBarLayout& layout, const 
             RECT band = r;
             band.top += 2;
             band.bottom -= 2;
-            fill(dc, band, open ? look.bar_open_face : look.bar_hot_face);
+            theme_round_box(dc, band, open ? look.bar_open_face : look.bar_hot_face, CLR_INVALID);
         }
         SetTextColor(dc, item.disabled() ? look.popup_disabled_text : look.bar_text);
         draw_label(dc, menu_item_columns(item.text).left, r, DT_CENTER, show_mnemonics);

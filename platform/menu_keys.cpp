@@ -3,7 +3,6 @@
 // belongs to the menus.
 #include "platform/menu.h"
 
-#include "platform/menu_popup.h"
 #include "platform/menu_tracking.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -38,8 +37,9 @@ bool key_in_menu_mode(const MSG& m) {
             return true;
         }
         g_keys.alt_alone = false;
+        // Only the character of this very key is its echo.
+        g_keys.swallow_char = is_mnemonic_key(vk);
         if (is_mnemonic_key(vk)) {
-            g_keys.swallow_char = true;
             menu_track_mnemonic(vk);
         } else {
             menu_track_key(vk);
@@ -80,7 +80,7 @@ bool key_outside_menu_mode(const MSG& m) {
         g_keys.swallow_char = false;
         HWND owner = owner_with_bar(m.hwnd);
         if (!owner) return false;
-        if (vk == kMenuKeyF10) {
+        if (vk == VK_F10) {
             menu_track_bar(owner, -1, false, true);
             return true;
         }
@@ -106,39 +106,13 @@ bool key_outside_menu_mode(const MSG& m) {
     return false;
 }
 
-POINT screen_point(const MSG& m) {
-    POINT p;
-    p.x = GET_X_LPARAM(m.lParam);
-    p.y = GET_Y_LPARAM(m.lParam);
-    return menu_client_to_screen(m.hwnd, p);
-}
-
-// In menu mode a click anywhere but in the menus ends it, and is not passed
-// on: it was meant to close the menu.
-bool mouse_in_menu_mode(const MSG& m) {
-    const MenuTracking& t = menu_tracking();
-    for (const MenuLevel& l : t.levels)
-        if (l.window == m.hwnd) return false;  // the popup's own procedure handles it
-    switch (m.message) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK: menu_track_mouse_down(screen_point(m)); return true;
-    case WM_MOUSEMOVE: menu_track_mouse_move(screen_point(m)); return false;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 bool menu_pretranslate(const MSG* msg) {
     if (!msg) return false;
     const MSG& m = *msg;
     if (menu_tracking_active()) {
-        if (m.message == WM_ACTIVATE && m.wParam == 0 && m.hwnd == menu_tracking().owner) menu_track_end();
         if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) return key_in_menu_mode(m);
-        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) return mouse_in_menu_mode(m);
         return false;
     }
     if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) return key_outside_menu_mode(m);

@@ -1,36 +1,46 @@
-// The menu look: a calm flat light look, one accent colour for the
-// highlighted item.
+// The menu look, taken from the theme: the face colour for the bar, the
+// field colour for popups, the selection colour for the highlighted item.
 #include "platform/menu_look.h"
 
+#include "platform/theme.h"
+
+namespace {
+
+MenuLook make_look() {
+    const Theme& t = theme();
+    MenuLook look{};
+    look.font_face = "Sans";
+    look.font_height = 12;
+    look.bar_face = t.face;
+    look.bar_text = t.text;
+    look.bar_hot_face = t.button_hover;
+    look.bar_open_face = t.button_pressed;
+    look.bar_rule = t.separator;
+    look.popup_face = t.field;
+    look.popup_border = t.border_hover;
+    look.popup_text = t.text;
+    look.popup_right_text = theme_mix(t.text, t.text_disabled, 110);
+    look.popup_disabled_text = t.text_disabled;
+    look.popup_selected_face = t.selection;
+    look.popup_selected_text = t.selection_text;
+    look.popup_selected_disabled_face = t.button_disabled;
+    look.popup_separator = t.separator;
+    look.popup_arrow = theme_mix(t.text, t.text_disabled, 110);
+    look.bar_item_padding = 8;
+    look.bar_vertical_padding = 5;
+    look.popup_padding = 4;
+    look.item_vertical_padding = 4;
+    look.check_column = 24;
+    look.column_gap = 28;
+    look.submenu_column = 20;
+    look.separator_height = 9;
+    look.scroll_arrow_height = 14;
+    return look;
+}
+
+}  // namespace
+
 const MenuLook& menu_look() {
-    static const MenuLook kLook = {
-        "Sans",
-        12,
-        RGB(0xF6, 0xF5, 0xF4),  // bar_face
-        RGB(0x24, 0x1F, 0x31),  // bar_text
-        RGB(0xE3, 0xE1, 0xDE),  // bar_hot_face
-        RGB(0xD6, 0xD3, 0xCF),  // bar_open_face
-        RGB(0xDE, 0xDD, 0xDA),  // bar_rule
-        RGB(0xFF, 0xFF, 0xFF),  // popup_face
-        RGB(0xB8, 0xB6, 0xB2),  // popup_border
-        RGB(0x24, 0x1F, 0x31),  // popup_text
-        RGB(0x5E, 0x5C, 0x64),  // popup_right_text
-        RGB(0x9A, 0x99, 0x96),  // popup_disabled_text
-        RGB(0x35, 0x84, 0xE4),  // popup_selected_face
-        RGB(0xFF, 0xFF, 0xFF),  // popup_selected_text
-        RGB(0xEB, 0xEA, 0xE8),  // popup_selected_disabled_face
-        RGB(0xE0, 0xDE, 0xDB),  // popup_separator
-        RGB(0x5E, 0x5C, 0x64),  // popup_arrow
-        8,   // bar_item_padding
-        5,   // bar_vertical_padding
-        4,   // popup_padding
-        4,   // item_vertical_padding
-        24,  // check_column
-        28,  // column_gap
-        20,  // submenu_column
-        8,   // text_right_padding
-        9,   // separator_height
-        14,  // scroll_arrow_height
-    };
+    static const MenuLook kLook = make_look();
     return kLook;
 }

@@ -1,5 +1,5 @@
-// Colours and metrics of menus. Kept apart so that the theme decides them in
-// one place.
+// Colours and metrics of menus: the colours come from the theme, the
+// metrics that only menus have are kept here.
 #pragma once
 
 #include "platform/types.h"
@@ -32,7 +32,6 @@ struct MenuLook {
     int check_column;         // room for the check mark, left of the text
     int column_gap;           // least space between the two columns
     int submenu_column;       // room for the submenu arrow, right of the text
-    int text_right_padding;
     int separator_height;
     int scroll_arrow_height;
 };

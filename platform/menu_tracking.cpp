@@ -61,8 +61,20 @@ void close_levels_from(size_t level) {
     while (g_track.levels.size() > level) {
         HWND w = g_track.levels.back().window;
         g_track.levels.pop_back();
+        g_track.moving_capture = true;
         if (w) menu_popup_window_close(w);
+        g_track.moving_capture = false;
     }
+}
+
+// The first popup holds the capture while any popup is open.
+void sync_capture() {
+    if (g_track.levels.empty()) return;
+    HWND first = g_track.levels[0].window;
+    if (!first || GetCapture() == first) return;
+    g_track.moving_capture = true;
+    SetCapture(first);
+    g_track.moving_capture = false;
 }
 
 // Keeps a popup on the screen: pushed left or up when it would leave it, and
@@ -140,6 +152,7 @@ void open_level(HMENU popup, int parent_item, const RECT& anchor, bool below, bo
     g_track.levels.push_back(level);
     const size_t index = g_track.levels.size() - 1;
     g_track.levels[index].window = menu_popup_window_open(index, g_track.levels[index].rect);
+    sync_capture();
 }
 
 RECT bar_item_screen_rect(int item) {
@@ -378,7 +391,7 @@ void menu_track_key(UINT vk) {
     switch (vk) {
     case VK_ESCAPE: key_escape(); break;
     case VK_MENU:
-    case kMenuKeyF10: menu_track_end(); break;
+    case VK_F10: menu_track_end(); break;
     case VK_LEFT: key_left(); break;
     case VK_RIGHT: key_right(); break;
     case VK_UP: key_vertical(-1); break;
@@ -540,6 +553,15 @@ void menu_view_forget(HMENU menu) {
             return;
         }
     }
+}
+
+void menu_track_capture_lost(HWND popup) {
+    (void)popup;
+    if (g_track.active && !g_track.moving_capture) menu_track_end();
+}
+
+void menu_track_check_owner_active() {
+    if (g_track.active && GetActiveWindow() != g_track.owner) menu_track_end();
 }
 
 void menu_tracking_reset() { g_track = MenuTracking(); }

@@ -10,9 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-// F10 enters and leaves menu mode (the function keys follow F1 in order).
-constexpr UINT kMenuKeyF10 = VK_F1 + 9;
-
 struct MenuLevel {
     HMENU menu = nullptr;
     int parent_item = -1;  // the item of the level below (or of the bar) that opened it
@@ -32,6 +29,7 @@ struct MenuTracking {
     std::vector<MenuLevel> levels;
     int arrow_level = -1;  // the level whose scroll arrow the pointer rests on
     int arrow = 0;         // -1 upper, +1 lower
+    bool moving_capture = false;  // the capture changes hands between our own popups
 };
 
 const MenuTracking& menu_tracking();
@@ -56,6 +54,10 @@ void menu_track_mouse_up(POINT screen);
 void menu_track_wheel(POINT screen, int notches);
 // One step of scrolling a level while the pointer rests on its arrow.
 void menu_track_scroll_step(size_t level);
+// A popup lost the mouse capture: when someone else took it, menu mode ends.
+void menu_track_capture_lost(HWND popup);
+// Menu mode ends when its owner is no longer the active window.
+void menu_track_check_owner_active();
 
 // The bar item whose mnemonic is ch (lower-case), -1 when none.
 int menu_bar_item_for_mnemonic(HMENU bar, uint32_t ch);

@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/menu_view.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -381,6 +382,7 @@ BOOL DestroyWindow(HWND hwnd) {
     hwnd->opened_by_backend = false;
     hwnd->surface.reset();
     gdi_forget_window(hwnd);
+    menu_forget_window(hwnd);
     return 1;
 }
 

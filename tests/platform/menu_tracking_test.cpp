@@ -1,3 +1,5 @@
+#include "platform/clock.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_tracking.h"
@@ -25,6 +27,7 @@ struct OwnerLog {
     std::vector<HMENU> popups_initialised;
     int enter = 0;
     int exit = 0;
+    int chars = 0;
     HMENU destroy_on_init = nullptr;  // the owner rebuilds this popup when it opens
 };
 OwnerLog g_log;
@@ -37,6 +40,7 @@ LRESULT owner_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (g_log.destroy_on_init && reinterpret_cast<HMENU>(wp) == g_log.destroy_on_init) DestroyMenu(g_log.destroy_on_init);
         return 0;
     case WM_ENTERMENULOOP: ++g_log.enter; return 0;
+    case WM_CHAR: ++g_log.chars; return 0;
     case WM_EXITMENULOOP: ++g_log.exit; return 0;
     default: return DefWindowProc(hwnd, msg, wp, lp);
     }
@@ -84,43 +88,31 @@ protected:
         ASSERT_TRUE(SetMenu(owner, bar));
     }
 
-    // Gives the message to menus first, as the message loop does, then to
-    // the window.
-    void deliver(UINT msg, WPARAM wp, LPARAM lp = 0) {
-        MSG m;
-        m.hwnd = owner;
-        m.message = msg;
-        m.wParam = wp;
-        m.lParam = lp;
-        if (!menu_pretranslate(&m)) DispatchMessage(&m);
+    // Input as the desktop delivers it, then every message it leads to.
+    void press(UINT vk, UINT modifiers = 0) {
+        headless_press(owner, vk, modifiers);
+        PumpWaitingMessages();
     }
-    void press(UINT vk) {
-        deliver(WM_KEYDOWN, vk, 1);
-        deliver(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+    void alt_with(UINT vk) { press(vk, MOD_ALT); }
+    void type(const char* text) {
+        headless_type(owner, text);
+        PumpWaitingMessages();
     }
-    void alt_with(UINT vk) {
-        deliver(WM_SYSKEYDOWN, VK_MENU, 1);
-        deliver(WM_SYSKEYDOWN, vk, 1);
-        deliver(WM_CHAR, vk | 0x20, 1);
-        deliver(WM_SYSKEYUP, vk, static_cast<LPARAM>(0xC0000001u));
-        deliver(WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+    // The pointer at a point of the screen: to the window holding the
+    // capture (the open menus), else to the owner (its strip lies above its
+    // client area).
+    void mouse(UINT msg, POINT screen) {
+        HWND target = GetCapture() ? GetCapture() : owner;
+        ScreenToClient(target, &screen);
+        headless_mouse(target, msg, screen.x, screen.y);
+        PumpWaitingMessages();
     }
-    void pump() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (!menu_pretranslate(&m)) DispatchMessage(&m);
-        }
+    void click(POINT screen) {
+        mouse(WM_MOUSEMOVE, screen);
+        mouse(WM_LBUTTONDOWN, screen);
+        mouse(WM_LBUTTONUP, screen);
     }
-
-    void deliver_bar_click(int item) {
-        const MenuBarLayout layout = menu_bar_layout(owner);
-        const RECT& r = layout.items[static_cast<size_t>(item)];
-        POINT p;
-        p.x = (r.left + r.right) / 2;
-        p.y = (r.top + r.bottom) / 2;
-        menu_bar_mouse(owner, WM_LBUTTONDOWN, p);
-        menu_bar_mouse(owner, WM_LBUTTONUP, p);
-    }
+    void pump() { PumpWaitingMessages(); }
 
     const MenuTracking& t() const { return menu_tracking(); }
     size_t open_levels() const { return t().levels.size(); }
@@ -153,7 +145,7 @@ protected:
 };
 
 TEST_F(MenuTrackingTest, F10HighlightsTheBarArrowsOpenAndEnterChooses) {
-    press(VK_F1 + 9);
+    press(VK_F10);
     ASSERT_TRUE(menu_tracking_active());
     EXPECT_EQ(t().bar_item, 0);
     EXPECT_EQ(open_levels(), 0u);
@@ -177,14 +169,13 @@ TEST_F(MenuTrackingTest, F10HighlightsTheBarArrowsOpenAndEnterChooses) {
     EXPECT_FALSE(menu_tracking_active());
     EXPECT_FALSE(IsWindow(popup_window));
     EXPECT_EQ(g_log.exit, 1);
-    EXPECT_TRUE(g_log.commands.empty());  // posted, not sent
     pump();
     ASSERT_EQ(g_log.commands.size(), 1u);
     EXPECT_EQ(g_log.commands[0], kActual);
 }
 
 TEST_F(MenuTrackingTest, ArrowsWrapSkipSeparatorsAndMoveBetweenBarMenus) {
-    press(VK_F1 + 9);
+    press(VK_F10);
     press(VK_DOWN);
     ASSERT_EQ(deepest(), file);
     press(VK_DOWN);
@@ -206,7 +197,7 @@ TEST_F(MenuTrackingTest, ArrowsWrapSkipSeparatorsAndMoveBetweenBarMenus) {
 }
 
 TEST_F(MenuTrackingTest, SubmenusOpenWithRightCloseWithLeftAndEscBacksOutOneStepAtATime) {
-    press(VK_F1 + 9);
+    press(VK_F10);
     press(VK_RIGHT);
     press(VK_RIGHT);
     press(VK_DOWN);
@@ -228,7 +219,7 @@ TEST_F(MenuTrackingTest, SubmenusOpenWithRightCloseWithLeftAndEscBacksOutOneStep
     ASSERT_EQ(g_log.commands.size(), 1u);
     EXPECT_EQ(g_log.commands[0], kRecordBase + 7);
 
-    press(VK_F1 + 9);
+    press(VK_F10);
     press(VK_DOWN);
     press(VK_RIGHT);  // "&Open..." has no submenu: on to the next bar menu
     EXPECT_EQ(deepest(), replay);
@@ -243,7 +234,7 @@ TEST_F(MenuTrackingTest, SubmenusOpenWithRightCloseWithLeftAndEscBacksOutOneStep
 }
 
 TEST_F(MenuTrackingTest, DisabledItemsCanBeReachedButNotChosen) {
-    press(VK_F1 + 9);
+    press(VK_F10);
     press(VK_LEFT);
     press(VK_LEFT);
     press(VK_DOWN);
@@ -257,19 +248,15 @@ TEST_F(MenuTrackingTest, DisabledItemsCanBeReachedButNotChosen) {
 }
 
 TEST_F(MenuTrackingTest, AltAloneEntersAndLeavesMenuMode) {
-    deliver(WM_SYSKEYDOWN, VK_MENU, 1);
-    EXPECT_FALSE(menu_tracking_active());
-    deliver(WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+    press(VK_MENU);
     ASSERT_TRUE(menu_tracking_active());
     EXPECT_EQ(t().bar_item, 0);
-    deliver(WM_SYSKEYDOWN, VK_MENU, 1);
-    deliver(WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+    EXPECT_EQ(open_levels(), 0u);
+    press(VK_MENU);
     EXPECT_FALSE(menu_tracking_active());
 
     // Alt used with another key is no menu key.
-    deliver(WM_KEYDOWN, VK_MENU, 1);
-    deliver(WM_KEYDOWN, VK_LEFT, 1);
-    deliver(WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+    press(VK_LEFT, MOD_ALT);
     EXPECT_FALSE(menu_tracking_active());
 }
 
@@ -278,8 +265,7 @@ TEST_F(MenuTrackingTest, AltMnemonicOpensABarMenuAndLettersChooseInIt) {
     ASSERT_TRUE(menu_tracking_active());
     EXPECT_EQ(deepest(), replay);
     EXPECT_TRUE(t().keyboard);
-    deliver(WM_KEYDOWN, 'A', 1);
-    deliver(WM_CHAR, 'a', 1);
+    press('A');
     EXPECT_FALSE(menu_tracking_active());
     pump();
     ASSERT_EQ(g_log.commands.size(), 1u);
@@ -294,14 +280,17 @@ TEST_F(MenuTrackingTest, ALetterSharedByTwoItemsMovesBetweenThem) {
     alt_with('H');
     ASSERT_EQ(deepest(), help);
     EXPECT_EQ(selected(), 0);
-    deliver(WM_KEYDOWN, 'H', 1);
+    // A key and the character it types act once.
+    press('H');
+    type("h");
     EXPECT_EQ(selected(), 2);
-    deliver(WM_KEYDOWN, 'H', 1);
+    // A character alone (an input method) is a mnemonic too.
+    type("h");
     EXPECT_EQ(selected(), 0);
+    type("z");
     EXPECT_TRUE(menu_tracking_active());
-    // Typed characters in menu mode never reach the window.
-    deliver(WM_CHAR, 'h', 1);
-    deliver(WM_KEYDOWN, 'A', 1);
+    EXPECT_EQ(g_log.chars, 0);  // no character reached the window
+    press('A');
     EXPECT_FALSE(menu_tracking_active());
     pump();
     ASSERT_EQ(g_log.commands.size(), 1u);
@@ -309,48 +298,77 @@ TEST_F(MenuTrackingTest, ALetterSharedByTwoItemsMovesBetweenThem) {
 }
 
 TEST_F(MenuTrackingTest, ClickOpensHoverMovesAndAClickChooses) {
-    POINT p = bar_item_point(1);
-    menu_track_mouse_down(p);  // the bar strip hands its clicks to menu mode
-    ASSERT_FALSE(menu_tracking_active());
-    deliver_bar_click(1);
+    click(bar_item_point(1));
     ASSERT_TRUE(menu_tracking_active());
     EXPECT_EQ(deepest(), replay);
     EXPECT_EQ(selected(), -1);  // the mouse selects nothing yet
     EXPECT_FALSE(t().keyboard);
+    EXPECT_EQ(GetCapture(), t().levels[0].window);
 
-    menu_track_mouse_move(bar_item_point(2));
+    mouse(WM_MOUSEMOVE, bar_item_point(2));
     EXPECT_EQ(deepest(), board);
-    menu_track_mouse_move(level_item_point(0, 0));
+    mouse(WM_MOUSEMOVE, level_item_point(0, 0));
     ASSERT_EQ(open_levels(), 2u);  // hovering "Pat" opens the records
     EXPECT_EQ(deepest(), pat_records);
-    menu_track_mouse_move(level_item_point(0, 1));
+    mouse(WM_MOUSEMOVE, level_item_point(0, 1));
     EXPECT_EQ(open_levels(), 1u);
-    menu_track_mouse_move(level_item_point(0, 0));
-    const POINT target = level_item_point(1, 1);
-    menu_track_mouse_move(target);
-    menu_track_mouse_down(target);
-    menu_track_mouse_up(target);
+    mouse(WM_MOUSEMOVE, level_item_point(0, 0));
+    ASSERT_EQ(open_levels(), 2u);
+    click(level_item_point(1, 1));
     EXPECT_FALSE(menu_tracking_active());
+    EXPECT_EQ(GetCapture(), nullptr);
     pump();
     ASSERT_EQ(g_log.commands.size(), 1u);
     EXPECT_EQ(g_log.commands[0], kRecordBase + 7);
 }
 
 TEST_F(MenuTrackingTest, ClickingOutsideOrOnTheOpenBarItemCloses) {
-    deliver_bar_click(0);
+    click(bar_item_point(0));
     ASSERT_TRUE(menu_tracking_active());
-    deliver(WM_LBUTTONDOWN, 0, MAKELPARAM(600, 380));
+    POINT outside;
+    outside.x = 600;
+    outside.y = 380;
+    click(outside);
     EXPECT_FALSE(menu_tracking_active());
-    deliver_bar_click(0);
+    click(bar_item_point(0));
     ASSERT_TRUE(menu_tracking_active());
-    menu_track_mouse_down(bar_item_point(0));
+    click(bar_item_point(0));
     EXPECT_FALSE(menu_tracking_active());
+    // A click on a disabled item or a separator chooses nothing.
+    click(bar_item_point(2));
+    click(level_item_point(0, 1));
+    click(level_item_point(0, 2));
+    EXPECT_TRUE(menu_tracking_active());
     pump();
     EXPECT_TRUE(g_log.commands.empty());
 }
 
+TEST_F(MenuTrackingTest, MenusCloseWhenTheOwnerIsNoLongerActive) {
+    click(bar_item_point(0));
+    ASSERT_TRUE(menu_tracking_active());
+    WindowDesc d;
+    d.proc = DefWindowProc;
+    HWND other = CreateWindowFromDesc(d);
+    SetActiveWindow(other);
+    MSG m;
+    const int64_t until = clock_monotonic_ms() + 1000;
+    while (menu_tracking_active() && GetMessageUntil(&m, until) == 1) DispatchMessage(&m);
+    EXPECT_FALSE(menu_tracking_active());
+}
+
+TEST_F(MenuTrackingTest, DestroyingTheOwnerEndsMenuModeAndFreesTheBar) {
+    alt_with('R');
+    ASSERT_TRUE(menu_tracking_active());
+    HWND popup = t().levels[0].window;
+    DestroyWindow(owner);
+    EXPECT_FALSE(menu_tracking_active());
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(replay));
+}
+
 TEST_F(MenuTrackingTest, APopupTheOwnerDestroysWhileOpenClosesQuietly) {
-    press(VK_F1 + 9);
+    press(VK_F10);
     press(VK_RIGHT);
     press(VK_RIGHT);
     press(VK_DOWN);
@@ -370,7 +388,7 @@ TEST_F(MenuTrackingTest, APopupTheOwnerDestroysWhileOpenClosesQuietly) {
 
     // An owner that drops the popup while it is being opened.
     g_log.destroy_on_init = file;
-    press(VK_F1 + 9);
+    press(VK_F10);
     press(VK_DOWN);
     EXPECT_EQ(open_levels(), 0u);
     press(VK_ESCAPE);

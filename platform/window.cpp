@@ -318,6 +318,7 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
     w->user_data = desc.user_data;
     if (desc.parent == nullptr) {
         w->owner = desc.owner ? window_top_level(desc.owner) : nullptr;
+        placed.owner = w->owner;
         place_top_level(desc, &placed);
         if (g_ws.backend) {
             g_ws.last_error.clear();

@@ -135,3 +135,19 @@ void count_orbit_statistics(int star_count) { count_for_site_and_user(kOrbitsFlo
 void count_world_record_statistics(int star_count, bool missed) {
     count_for_site_and_user(missed ? kRecordsMissed : kRecordsBroken, star_count);
 }
+
+uint64_t StatisticsCounts::total(int kind) const {
+    uint64_t sum = 0;
+    for (uint32_t count : counters[kind]) sum += count;
+    return sum;
+}
+
+StatisticsCounts decode_statistics(const uint8_t* bytes) {
+    StatisticsCounts counts;
+    counts.created = get_u32(bytes + kStatisticsCreated);
+    for (int kind = kOrbitsFlown; kind <= kRecordsMissed; ++kind) {
+        for (int s = 0; s < kStatisticsStarIndexes; ++s)
+            counts.counters[kind][s] = get_u32(bytes + statistic_offset(kind, s));
+    }
+    return counts;
+}

@@ -137,6 +137,7 @@ int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_fail
         if (r == 0) return static_cast<int>(msg.wParam);
         if (r < 0) {
             ending = true;
+            if (IsWindow(window->hwnd)) show_blinking_cells(window);
             if (!cmd.screenshot.empty() && !write_screenshot(window->hwnd, cmd.screenshot)) *screenshot_failed = true;
             if (IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
             continue;

@@ -349,6 +349,8 @@ int mnemonic_button(WPARAM key) {
 
 }  // namespace
 
+void show_blinking_cells(HofWindow* w) { set_blink_cells_visible(w, true); }
+
 void hof_command(HofWindow* w, int id) {
     switch (id) {
     case kIdOk:

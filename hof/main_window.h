@@ -88,5 +88,8 @@ HWND create_hof_window(HofWindow* window, int extra_top);
 // Commands as the menus and buttons send them.
 void hof_command(HofWindow* w, int id);
 
+// Shows every blinking cell at once (for a picture of the window).
+void show_blinking_cells(HofWindow* w);
+
 // Paints the whole client area now (also what WM_PAINT does).
 void paint_hof_window(HofWindow* w, HDC hdc);

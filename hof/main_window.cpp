@@ -2,11 +2,13 @@
 
 #include "hof/window_paint.h"
 #include "platform/clock.h"
+#include "platform/help.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
+#include "records/help_topics.h"
 #include "records/log.h"
 
 #include <algorithm>
@@ -19,7 +21,6 @@ constexpr UINT kCheckPeriodMs = 10000;
 constexpr UINT kBlinkShownMs = 500;
 constexpr UINT kBlinkHiddenMs = 200;
 constexpr UINT kFlashPeriodMs = 400;
-constexpr int kHelpTopic = 20;
 
 HofWindow* window_of(HWND hwnd) { return static_cast<HofWindow*>(GetWindowUserData(hwnd)); }
 
@@ -170,13 +171,11 @@ void run_saver(HofWindow* w, ReplayId replay, const char* run_switch) {
     if (outcome == RunOutcome::StartFailed) show_error(w, kCouldNotRunMessage);
 }
 
-void open_help(HofWindow* w) {
+void show_help(HofWindow* w) {
     HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
-    const std::string page = executable_directory() + "/../share/doc/zarvi/help/index.html#context" +
-                             std::to_string(kHelpTopic);
-    if (!open_with_desktop(page)) zarvi_log("Could not open the help at %s\n", page.c_str());
+    std::string error;
+    if (!::open_help(kHelpFile, kHelpViewerContext, &error)) show_error(w, error.c_str());
     SetCursor(old);
-    (void)w;
 }
 
 void set_replay_kind(HofWindow* w, DWORD instant) {
@@ -366,7 +365,7 @@ void hof_command(HofWindow* w, int id) {
         return;
     case kIdHelp:
     case kCmdHelp:
-        open_help(w);
+        show_help(w);
         return;
     case kIdRunZarvi:
     case kCmdRunZarvi:

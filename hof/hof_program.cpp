@@ -20,6 +20,9 @@ const char* const kHofUsage =
     "  --seconds N        headless: run N virtual seconds (default 10)\n"
     "  --screenshot FILE  headless: write the main window as PNG at the end\n"
     "  --seed S           seed the random generator (the star field)\n"
+    "  --open FILE        show a record file, as File > Open does\n"
+    "  --all-time         show the all-time records\n"
+    "  --menu N           headless: open menu N of the bar (0 File .. 6 Help) for the picture\n"
     "  --help, --version\n";
 
 namespace {
@@ -78,6 +81,21 @@ bool parse_hof_command(int argc, char** argv, HofCommand* out, std::string* erro
             }
             cmd.seed_given = true;
             cmd.seed = static_cast<unsigned>(s);
+        } else if (!std::strcmp(name, "open")) {
+            const char* v = value("a record file");
+            if (!v) return false;
+            cmd.open_file = v;
+        } else if (!std::strcmp(name, "all-time")) {
+            cmd.all_time = true;
+        } else if (!std::strcmp(name, "menu")) {
+            const char* v = value("a menu position");
+            double n = 0;
+            if (!v) return false;
+            if (!parse_number(v, &n) || n > 6 || n != static_cast<int>(n)) {
+                *error = "--menu needs a menu position from 0 to 6";
+                return false;
+            }
+            cmd.menu = static_cast<int>(n);
         } else if (!std::strcmp(name, "help") || !std::strcmp(name, "h")) {
             cmd.help = true;
         } else if (!std::strcmp(name, "version")) {
@@ -170,6 +188,8 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
     }
     SetActiveWindow(hwnd);
     SetFocus(hwnd);
+    if (cmd.all_time) hof_command(&window, kCmdShowAllTime);
+    if (!cmd.open_file.empty()) hof_open_file(&window, cmd.open_file);
     bool screenshot_failed = false;
     const int code = message_loop(cmd, &window, &screenshot_failed);
     free_record_data();

@@ -12,6 +12,9 @@ struct HofCommand {
     std::string screenshot;  // headless: the main window as PNG at the end
     bool seed_given = false;
     unsigned seed = 0;
+    std::string open_file;   // shown instead of the current month, as "&Open..." does
+    bool all_time = false;   // "Show &All Time Records" at start
+    int menu = -1;           // headless: the menu bar position to open for the picture
     bool help = false, version = false;
 };
 

@@ -123,7 +123,7 @@ void show_refreshed(HofWindow* w) {
     HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
     fill_cells(w);
     SetWindowText(w->hwnd, hof_title(w->model).c_str());
-    if (w->model.grid.unseen_new_world_records && GetActiveWindow() != w->hwnd) start_flashing(w);
+    if (w->model.grid.unseen_new_world_records && !w->active) start_flashing(w);
     if (w->active) start_blinking(w);
     invalidate_grid(w);
     SetCursor(old);
@@ -193,9 +193,7 @@ void open_record_file_command(HofWindow* w) {
     if (!w->hooks.choose_record_file) return;
     const std::string chosen =
         w->hooks.choose_record_file(w->hwnd, w->model.settings.data_directory, w->model.view.filter_index);
-    if (chosen.empty()) return;
-    open_record_file(&w->model.view, chosen, w->model.settings.data_directory, w->model.windows_directory);
-    view_changed(w);
+    if (!chosen.empty()) hof_open_file(w, chosen);
 }
 
 void call_hook(HofWindow* w, const std::function<void(HWND)>& hook) {
@@ -347,6 +345,11 @@ int mnemonic_button(WPARAM key) {
 }
 
 }  // namespace
+
+void hof_open_file(HofWindow* w, const std::string& path) {
+    open_record_file(&w->model.view, path, w->model.settings.data_directory, w->model.windows_directory);
+    view_changed(w);
+}
 
 void show_blinking_cells(HofWindow* w) { set_blink_cells_visible(w, true); }
 

@@ -88,6 +88,9 @@ HWND create_hof_window(HofWindow* window, int extra_top);
 // Commands as the menus and buttons send them.
 void hof_command(HofWindow* w, int id);
 
+// Shows a record file chosen by the user (what "&Open..." does after the chooser).
+void hof_open_file(HofWindow* w, const std::string& path);
+
 // Shows every blinking cell at once (for a picture of the window).
 void show_blinking_cells(HofWindow* w);
 

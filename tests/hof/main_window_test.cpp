@@ -144,3 +144,42 @@ TEST_F(HofWindowTest, ShowAllTimeRecordsChangesHeadersAndFiles) {
     EXPECT_EQ(control(kIdWorldHeader).text, "WORLD RECORD");
     EXPECT_EQ(control(kWorldHolderCellBase).text, "");
 }
+
+TEST_F(HofWindowTest, AfterRunningTheSaverANewNameIsTakenOnActivation) {
+    write_month(RecordFile().slot(2, {"Pat", 50, 900}).slot(3, {"Patricia", 60, 900}));
+    open_window();
+    EXPECT_TRUE(window.model.grid.world[2].own);
+    click(kIdRunZarvi);
+    EXPECT_EQ(started(), bin + "/zarvi32 /s");
+    EXPECT_EQ(setting("Replay Num"), "<none>") << "a plain run carries no request";
+    SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    reg_set_string(kZarviSettingsKey, "Name", "Patricia");
+    SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(window.model.settings.name, "Patricia");
+    EXPECT_FALSE(window.model.grid.world[2].own);
+    EXPECT_TRUE(window.model.grid.world[3].own);
+}
+
+TEST_F(HofWindowTest, DeactivationShowsBlinkingCellsAndStopsTheStars) {
+    write_month(RecordFile().slot(4, {"Kim", 77, 900}));
+    open_window();
+    run_for(510);
+    ASSERT_FALSE(control(kWorldValueCellBase + 4).visible);
+    SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_TRUE(control(kWorldValueCellBase + 4).visible);
+    run_for(2000);
+    EXPECT_TRUE(control(kWorldValueCellBase + 4).visible) << "no blinking while inactive";
+}
+
+TEST_F(HofWindowTest, UnseenRecordsFlashTheIconOnlyWhileInactive) {
+    write_month(RecordFile().slot(4, {"Kim", 77, 900}));
+    reg_set_dword(kZarviSettingsKey, "Auto Refresh Interval", 1);
+    open_window();
+    SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    write_month(RecordFile().slot(4, {"Kim", 77, 900}).slot(6, {"Kim", 5, 900}));
+    run_for(61 * 1000);  // the automatic refresh finds it while the window is inactive
+    EXPECT_TRUE(window.flashing);
+    SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_FALSE(window.flashing);
+    EXPECT_FALSE(IsWindowFlashed(hwnd));
+}

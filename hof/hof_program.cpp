@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/msgbox.h"
 #include "platform/png.h"
 #include "platform/random.h"
 #include "records/record_area.h"
@@ -183,6 +184,7 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
     HWND hwnd = create_hof_window(&window, 0);
     if (!hwnd) {
         std::fprintf(stderr, "zarvihof: Couldn't create the dialog window. %s\n", window_creation_error().c_str());
+        if (!cmd.headless) MessageBox(nullptr, "Couldn't create the dialog window.", kHofCaption, MB_OK | MB_ICONERROR);
         free_record_data();
         return 0;
     }

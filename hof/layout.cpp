@@ -17,24 +17,24 @@ constexpr int kRowHeight = 10;
 struct Column {
     int base;
     int x, width;
-    ControlKind kind;
+    CellKind kind;
 };
 constexpr Column kColumns[] = {
-    {kNameCellBase, 8, 121, ControlKind::Text},
-    {kWorldValueCellBase, 131, 65, ControlKind::Text},
-    {kWorldHolderCellBase, 196, 94, ControlKind::Text},
-    {kWorldDateCellBase, 289, 71, ControlKind::Text},
-    {kWorldReplayButtonBase, 362, 12, ControlKind::ReplayButton},
-    {kBestValueCellBase, 389, 49, ControlKind::Text},
-    {kBestDateCellBase, 440, 71, ControlKind::Text},
-    {kBestReplayButtonBase, 512, 12, ControlKind::ReplayButton},
+    {kNameCellBase, 8, 121, CellKind::Text},
+    {kWorldValueCellBase, 131, 65, CellKind::Text},
+    {kWorldHolderCellBase, 196, 94, CellKind::Text},
+    {kWorldDateCellBase, 289, 71, CellKind::Text},
+    {kWorldReplayButtonBase, 362, 12, CellKind::ReplayButton},
+    {kBestValueCellBase, 389, 49, CellKind::Text},
+    {kBestDateCellBase, 440, 71, CellKind::Text},
+    {kBestReplayButtonBase, 512, 12, CellKind::ReplayButton},
 };
 
 RECT make_rect(int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; }
 
-bool is_button(ControlKind k) { return k != ControlKind::Text && k != ControlKind::Header; }
+bool is_button(CellKind k) { return k != CellKind::Text && k != CellKind::Header; }
 
-void add(HofLayout* l, int id, ControlKind kind, const RECT& r, const std::string& text = "") {
+void add(HofLayout* l, int id, CellKind kind, const RECT& r, const std::string& text = "") {
     Control c;
     c.id = id;
     c.kind = kind;
@@ -49,7 +49,7 @@ void add_rows(HofLayout* l, const DialogUnits& du) {
         const int top = du.y(kFirstRowTop + row * kRowPitch);
         for (const Column& col : kColumns) {
             RECT r = make_rect(du.x(col.x), top, du.x(col.width), du.y(kRowHeight));
-            if (col.kind == ControlKind::ReplayButton) {
+            if (col.kind == CellKind::ReplayButton) {
                 // The pictures are 18 x 18 whatever the font.
                 const int cy = (r.top + r.bottom) / 2;
                 r = make_rect(r.left, cy - kReplayButtonSize / 2, kReplayButtonSize, kReplayButtonSize);
@@ -61,9 +61,9 @@ void add_rows(HofLayout* l, const DialogUnits& du) {
 
 void add_headers(HofLayout* l, const DialogUnits& du) {
     const int top = du.y(kHeaderTop), height = du.y(12);
-    add(l, kIdCategoryHeader, ControlKind::Header, make_rect(du.x(8), top, du.x(121), height), "CATEGORY");
-    add(l, kIdWorldHeader, ControlKind::Header, make_rect(du.x(131), top, du.x(229), height), "WORLD RECORD");
-    add(l, kIdBestHeader, ControlKind::Header, make_rect(du.x(389), top, du.x(135), height), "PERSONAL BEST");
+    add(l, kIdCategoryHeader, CellKind::Header, make_rect(du.x(8), top, du.x(121), height), "CATEGORY");
+    add(l, kIdWorldHeader, CellKind::Header, make_rect(du.x(131), top, du.x(229), height), "WORLD RECORD");
+    add(l, kIdBestHeader, CellKind::Header, make_rect(du.x(389), top, du.x(135), height), "PERSONAL BEST");
 }
 
 // The bottom strip: replay-kind options at the left, the seven buttons at the right.
@@ -77,9 +77,9 @@ void add_bottom(HofLayout* l) {
         const char* text;
     } options[] = {{kIdInstantOption, kIdInstantLabel, "INSTANT"}, {kIdRealTimeOption, kIdRealTimeLabel, "REAL-TIME"}};
     for (const auto& o : options) {
-        add(l, o.button, ControlKind::OptionButton, make_rect(x, option_top, kOptionButtonWidth, kOptionButtonHeight));
+        add(l, o.button, CellKind::OptionButton, make_rect(x, option_top, kOptionButtonWidth, kOptionButtonHeight));
         x += kOptionButtonWidth + 1;
-        add(l, o.label, ControlKind::OptionLabel, make_rect(x, option_top, kOptionLabelWidth, kOptionLabelHeight), o.text);
+        add(l, o.label, CellKind::OptionLabel, make_rect(x, option_top, kOptionLabelWidth, kOptionLabelHeight), o.text);
         x += kOptionLabelWidth + 4;
     }
     const struct {
@@ -91,7 +91,7 @@ void add_bottom(HofLayout* l) {
     int bx = l->width - 6 - count * kPushButtonWidth - (count - 1) * gap;
     const int button_top = strip_top + (kStripHeight - kPushButtonHeight) / 2 + 1;
     for (const auto& b : buttons) {
-        add(l, b.id, ControlKind::PushButton, make_rect(bx, button_top, kPushButtonWidth, kPushButtonHeight), b.label);
+        add(l, b.id, CellKind::PushButton, make_rect(bx, button_top, kPushButtonWidth, kPushButtonHeight), b.label);
         bx += kPushButtonWidth + gap;
     }
 }

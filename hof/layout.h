@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class ControlKind { Text, Header, PushButton, ReplayButton, OptionButton, OptionLabel };
+enum class CellKind { Text, Header, PushButton, ReplayButton, OptionButton, OptionLabel };
 
 // Commands of the bottom buttons and the replay-kind options.
 enum : int {
@@ -20,7 +20,7 @@ enum : int {
 
 struct Control {
     int id = 0;
-    ControlKind kind = ControlKind::Text;
+    CellKind kind = CellKind::Text;
     RECT rect;  // client pixels
     std::string text;
     COLORREF colour = 0xFFFFFF;

@@ -3,6 +3,7 @@
 #include "hof/window_paint.h"
 #include "platform/clock.h"
 #include "platform/help.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/random.h"
@@ -24,13 +25,7 @@ constexpr UINT kFlashPeriodMs = 400;
 
 HofWindow* window_of(HWND hwnd) { return static_cast<HofWindow*>(GetWindowUserData(hwnd)); }
 
-void show_error(HofWindow* w, const char* text) {
-    if (w->hooks.error_box) {
-        w->hooks.error_box(w->hwnd, text);
-    } else {
-        zarvi_log("%s\n", text);
-    }
-}
+void show_error(HofWindow* w, const char* text) { MessageBox(w->hwnd, text, kHofCaption, MB_OK | MB_ICONERROR); }
 
 // ---- cells ----
 

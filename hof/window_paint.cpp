@@ -69,7 +69,7 @@ OptionImage option_image(const HofWindow* w, const Control& c) {
 
 void paint_text(const HofWindow* w, HDC hdc, const Control& c) {
     if (!c.visible || c.text.empty()) return;
-    ScopedSelect font(hdc, c.kind == ControlKind::Header ? w->header_font : w->row_font);
+    ScopedSelect font(hdc, c.kind == CellKind::Header ? w->header_font : w->row_font);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, c.colour);
     RECT r = c.rect;
@@ -80,24 +80,24 @@ void paint_text(const HofWindow* w, HDC hdc, const Control& c) {
 
 void paint_control(HofWindow* w, HDC hdc, const Control& c) {
     switch (c.kind) {
-    case ControlKind::Text:
-    case ControlKind::Header:
+    case CellKind::Text:
+    case CellKind::Header:
         fill_black(hdc, c.rect);
         paint_bands_in(w, hdc, c.rect);
         paint_text(w, hdc, c);
         break;
-    case ControlKind::PushButton:
+    case CellKind::PushButton:
         blit(hdc, push_picture(w, c, state_of(w, c)), c.rect.left, c.rect.top);
         break;
-    case ControlKind::ReplayButton: {
+    case CellKind::ReplayButton: {
         const ReplaySide side = c.id >= kBestReplayButtonBase ? kBestSide : kWorldSide;
         blit(hdc, w->pictures.replay[side][state_of(w, c)], c.rect.left, c.rect.top);
         break;
     }
-    case ControlKind::OptionButton:
+    case CellKind::OptionButton:
         blit(hdc, w->pictures.option[option_image(w, c)], c.rect.left, c.rect.top);
         break;
-    case ControlKind::OptionLabel:
+    case CellKind::OptionLabel:
         blit(hdc, c.id == kIdInstantLabel ? w->pictures.instant_label : w->pictures.real_time_label, c.rect.left,
              c.rect.top);
         break;
@@ -134,7 +134,7 @@ void paint_controls_now(HofWindow* w, std::initializer_list<int> ids) {
 
 void create_pictures(HofPictures* p, const HofLayout& layout) {
     for (const Control& c : layout.controls) {
-        if (c.kind != ControlKind::PushButton) continue;
+        if (c.kind != CellKind::PushButton) continue;
         for (int s = 0; s < kButtonStates; ++s)
             p->push[static_cast<size_t>(c.id)][s] = make_push_button(c.text, static_cast<ButtonState>(s));
     }

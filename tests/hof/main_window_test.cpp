@@ -3,6 +3,8 @@
 #include "effects/sounds.h"
 #include "hof/main_window.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
 
@@ -182,4 +184,26 @@ TEST_F(HofWindowTest, UnseenRecordsFlashTheIconOnlyWhileInactive) {
     SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
     EXPECT_FALSE(window.flashing);
     EXPECT_FALSE(IsWindowFlashed(hwnd));
+}
+
+namespace {
+
+int remember_box(const MessageBoxRecord& box, void* context) {
+    *static_cast<MessageBoxRecord*>(context) = box;
+    return IDOK;
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, AMissingInstantReplayIsToldAndNothingStarts) {
+    write_month(RecordFile().slot(5, {"Kim", 321, 900}));
+    open_window();
+    MessageBoxRecord box;
+    set_message_box_hook(remember_box, &box);
+    click(kWorldReplayButtonBase + 5);
+    set_message_box_hook(nullptr, nullptr);
+    EXPECT_EQ(box.text, "There is no instant replay data for this orbit!\n\nDo a real-time replay, then try again.");
+    EXPECT_EQ(box.caption, "Zarvi Hall of Fame");
+    EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(setting("Replay Num"), "<none>");
 }

@@ -79,7 +79,10 @@ INT_PTR gallery_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         SendDlgItemMessage(dlg, kSlider, TBM_SETRANGE, 0, MAKELPARAM(0, 800));
         SendDlgItemMessage(dlg, kSlider, TBM_SETTICFREQ, 100, 0);
         SendDlgItemMessage(dlg, kSlider, TBM_SETPOS, 1, 200);
-        return 1;
+        // A focused field with a selection shows the caret and selection look.
+        SetFocus(GetDlgItem(dlg, kName));
+        SendDlgItemMessage(dlg, kName, EM_SETSEL, 4, 7);
+        return 0;
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
         HBRUSH b = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? RGB(120, 20, 20) : RGB(200, 40, 40));

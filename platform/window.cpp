@@ -320,6 +320,8 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
         w->owner = desc.owner ? window_top_level(desc.owner) : nullptr;
         placed.owner = w->owner;
         place_top_level(desc, &placed);
+        w->origin.x = placed.x;
+        w->origin.y = placed.y;
         if (g_ws.backend) {
             g_ws.last_error.clear();
             if (!g_ws.backend->open_window(w, placed, &w->width, &w->height, &g_ws.last_error)) return nullptr;
@@ -327,8 +329,10 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
         }
         w->surface = std::make_unique<Surface>(w->width, w->height, 0);
     }
-    w->origin.x = placed.x;
-    w->origin.y = placed.y;
+    if (desc.parent) {
+        w->origin.x = desc.x;
+        w->origin.y = desc.y;
+    }
     g_ws.windows.push_back(std::move(owned));
     if (w->parent) w->parent->children.push_back(w);
     LRESULT r = w->proc ? w->proc(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(desc.user_data)) : 0;

@@ -292,6 +292,7 @@ void window_forget_input(HWND hwnd, bool keep_active) {
     if (within(g_input.capture, hwnd)) {
         HWND old = g_input.capture;
         g_input.capture = nullptr;
+        if (current_backend()) current_backend()->set_capture(false);
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     }
     if (within(g_input.hover, hwnd)) g_input.hover = nullptr;
@@ -308,6 +309,7 @@ HWND SetCapture(HWND hwnd) {
     HWND old = GetCapture();
     if (!live(hwnd)) return old;
     g_input.capture = hwnd;
+    if (!old && current_backend()) current_backend()->set_capture(true);
     if (old && old != hwnd) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
 }
@@ -315,6 +317,7 @@ HWND SetCapture(HWND hwnd) {
 BOOL ReleaseCapture() {
     HWND old = GetCapture();
     g_input.capture = nullptr;
+    if (old && current_backend()) current_backend()->set_capture(false);
     if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return 1;
 }

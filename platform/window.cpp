@@ -386,6 +386,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (hwnd->opened_by_backend && g_ws.backend) g_ws.backend->close_window(hwnd);
     hwnd->opened_by_backend = false;
     hwnd->surface.reset();
+    hwnd->extra.reset();  // a control's contents, a dialog's font
     gdi_forget_window(hwnd);
     menu_forget_window(hwnd);
     return 1;

@@ -102,6 +102,8 @@ void route_keyboard(HWND top, UINT msg, WPARAM wp, LPARAM lp) {
         msg = system_key_variant(msg, static_cast<UINT>(wp));
         note_key(&g_input.keys_arrived, msg, wp);
     }
+    // Alt with a letter is a command (a mnemonic, a menu), not typing.
+    if (msg == WM_CHAR && key_arrived_down(VK_MENU) && !key_arrived_down(VK_CONTROL)) return;
     if (!IsWindowEnabled(top)) {
         // A modal window is up: the key goes nowhere, but it is up or down.
         note_key(&g_input.keys, msg, wp);

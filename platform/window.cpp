@@ -96,8 +96,9 @@ RECT child_rect(HWND child) {
     return RECT{child->origin.x, child->origin.y, child->origin.x + child->width, child->origin.y + child->height};
 }
 
-// Marks a window and the children that overlap the area (all need painting
-// again once the window repainted beneath them).
+// Marks a window and all its children: a window's painting may cover its
+// whole client area, whatever part was asked for, so every child is painted
+// again above it.
 void invalidate_tree(HWND hwnd, const RECT& area, bool erase) {
     RECT r = intersect(area, client_rect_of(hwnd));
     if (empty(r)) return;
@@ -105,9 +106,7 @@ void invalidate_tree(HWND hwnd, const RECT& area, bool erase) {
     hwnd->invalid = true;
     if (erase) hwnd->erase_pending = true;
     for (HWND child : hwnd->children) {
-        if (!child->alive) continue;
-        RECT in_child = offset(intersect(r, child_rect(child)), -child->origin.x, -child->origin.y);
-        invalidate_tree(child, in_child, true);
+        if (child->alive) invalidate_tree(child, client_rect_of(child), true);
     }
 }
 

@@ -17,6 +17,14 @@ struct Colours {
 Colours g_colours;
 
 LRESULT parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ERASEBKGND) {
+        // Like a dialog: the whole client area, whatever part was asked for.
+        RECT r;
+        GetClientRect(hwnd, &r);
+        HBRUSH grey = CreateSolidBrush(RGB(50, 50, 50));
+        FillRect(GetDC(hwnd), &r, grey);
+        DeleteObject(grey);
+    }
     if (msg == WM_CTLCOLORSTATIC) {
         HDC dc = reinterpret_cast<HDC>(wp);
         SetTextColor(dc, g_colours.text);
@@ -146,6 +154,23 @@ TEST_F(StaticTest, ASubclassedControlSeesItsMessagesFirst) {
     EXPECT_EQ(GetWindowText(edit), "ab");
     SetFocus(top);
     EXPECT_EQ(g_killfocus_seen, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StaticTest, RelabellingOverAPictureLeavesTheOtherControlsDrawn) {
+    g_colours.transparent = true;
+    HWND pic = CreateControl(ControlKind::Static, "", SS_BITMAP | WS_VISIBLE, 10, 10, 60, 40, top, 1);
+    SendMessage(pic, STM_SETIMAGE, 0, reinterpret_cast<LPARAM>(picture_bitmap));
+    HWND label = CreateControl(ControlKind::Static, "A", SS_LEFT | WS_VISIBLE, 12, 12, 50, 20, top, 2);
+    HWND picture2 = CreateControl(ControlKind::Static, "", SS_BITMAP | WS_VISIBLE, 100, 60, 60, 40, top, 3);
+    SendMessage(picture2, STM_SETIMAGE, 0, reinterpret_cast<LPARAM>(picture_bitmap));
+    PumpWaitingMessages();
+    SetWindowText(label, "B");
+    PumpWaitingMessages();
+    EXPECT_EQ(GetPixel(GetDC(top), 130, 80), RGB(0, 0, 255));
 }
 
 }  // namespace

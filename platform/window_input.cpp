@@ -154,6 +154,17 @@ void update_cursor(HWND target, UINT msg) {
         if (SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), msg)) return;
 }
 
+// Makes top the active window: the old one hears it lost the activation,
+// top is raised and hears it gained it.
+void switch_active(HWND top) {
+    HWND old = GetActiveWindow();
+    g_input.active = top;
+    if (old) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
+    if (!live(top)) return;
+    if (top->opened_by_backend && current_backend()) current_backend()->raise_window(top);
+    SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+}
+
 }  // namespace
 
 // ---- from the backend ------------------------------------------------------
@@ -231,12 +242,9 @@ HWND SetFocus(HWND hwnd) {
     top->last_focus = hwnd;
     if (hwnd == old) return old;
     if (top != g_input.active && top->mode != WindowMode::Popup) {
-        // Activation alone would give the focus to the window's last focus.
-        HWND previous_active = GetActiveWindow();
-        g_input.active = top;
-        if (previous_active) SendMessage(previous_active, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-        if (live(top) && top->opened_by_backend && current_backend()) current_backend()->raise_window(top);
-        if (live(top)) SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous_active));
+        // Only the activation: SetActiveWindow would also hand the focus
+        // to the window's last focus.
+        switch_active(top);
         old = GetFocus();
         if (old == hwnd) return old;
     }
@@ -251,13 +259,7 @@ HWND SetActiveWindow(HWND hwnd) {
     HWND old = GetActiveWindow();
     HWND top = window_top_level(hwnd);
     if (!live(top) || top->mode == WindowMode::Popup) return old;
-    if (top != old) {
-        g_input.active = top;
-        if (old) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-        if (!live(top)) return old;
-        if (top->opened_by_backend && current_backend()) current_backend()->raise_window(top);
-        SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
-    }
+    if (top != old) switch_active(top);
     if (live(top) && g_input.active == top && !within(GetFocus(), top)) {
         HWND restore = top->last_focus;
         if (!live(restore) || !within(restore, top) || !IsWindowEnabled(restore) || !IsWindowVisible(restore))

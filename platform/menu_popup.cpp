@@ -71,6 +71,8 @@ HWND menu_popup_window_open(size_t level, const RECT& r) {
     d.proc = popup_proc;
     d.mode = WindowMode::Popup;
     d.owner = menu_tracking().owner;
+    // Not shown by the desktop, but tools that list windows name it.
+    d.title = GetWindowText(d.owner) + " menu";
     d.x = r.left;
     d.y = r.top;
     d.width = rect_width(r);

@@ -102,8 +102,12 @@ RECT fit_on_screen(RECT r, int alternative_left) {
     return r;
 }
 
-int screen_height() {
+// A popup under the bar that does not fit below it scrolls there rather
+// than covering the bar, unless that leaves it less than half the screen.
+int popup_height_limit(const RECT& anchor, bool below) {
     const RECT screen = menu_screen_area();
+    const int below_bar = screen.bottom - anchor.bottom;
+    if (below && below_bar >= rect_height(screen) / 2) return below_bar;
     return rect_height(screen);
 }
 
@@ -132,7 +136,8 @@ void open_level(HMENU popup, int parent_item, const RECT& anchor, bool below, bo
     MenuLevel level;
     level.menu = popup;
     level.parent_item = parent_item;
-    level.layout = layout_menu_popup(*menu, screen_height());
+    level.height_limit = popup_height_limit(anchor, below);
+    level.layout = layout_menu_popup(*menu, level.height_limit);
     RECT r;
     int alternative_left;
     if (below) {
@@ -525,7 +530,7 @@ void menu_tracking_menus_changed() {
             close_levels_from(i);
             break;
         }
-        l.layout = layout_menu_popup(*menu, screen_height());
+        l.layout = layout_menu_popup(*menu, l.height_limit);
         l.rect.right = l.rect.left + l.layout.width;
         l.rect.bottom = l.rect.top + l.layout.height;
         l.rect = fit_on_screen(l.rect, l.rect.left);

@@ -17,6 +17,7 @@ struct MenuLevel {
     int scroll = 0;
     MenuPopupLayout layout;
     RECT rect;  // on the screen
+    int height_limit = 0;  // the tallest it may be where it opened
     HWND window = nullptr;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
+#include "platform/menu_look.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_tracking.h"
+#include "platform/window_internal.h"
 #include "support/test_env.h"
 
 #include <string>
@@ -409,15 +411,44 @@ TEST_F(MenuTrackingTest, ALongPopupScrollsToKeepTheSelectionInView) {
     EXPECT_TRUE(l.layout.scrolls);
     const RECT screen = menu_screen_area();
     EXPECT_LE(l.rect.bottom, screen.bottom);
-    EXPECT_GE(l.rect.top, screen.top);
+    EXPECT_GE(l.rect.top, menu_bar_screen_rect(owner).bottom - 1);  // below the bar, not over it
     EXPECT_EQ(l.scroll, 0);
     press(VK_END);
     EXPECT_EQ(selected(), 79);
     EXPECT_EQ(t().levels[0].scroll, menu_popup_max_scroll(t().levels[0].layout));
     press(VK_HOME);
     EXPECT_EQ(t().levels[0].scroll, 0);
+    mouse(WM_MOUSEWHEEL, level_item_point(0, 3));  // no notches: nothing moves
+    EXPECT_EQ(t().levels[0].scroll, 0);
     menu_track_wheel(level_item_point(0, 3), -1);
-    EXPECT_GT(t().levels[0].scroll, 0);
+    const int after_wheel = t().levels[0].scroll;
+    EXPECT_GT(after_wheel, 0);
+
+    // Resting on the lower arrow scrolls on by itself.
+    POINT arrow;
+    arrow.x = (l.rect.left + l.rect.right) / 2;
+    arrow.y = l.rect.bottom - 3;
+    mouse(WM_MOUSEMOVE, arrow);
+    MSG m;
+    const int64_t until = clock_monotonic_ms() + 500;
+    while (GetMessageUntil(&m, until) == 1) DispatchMessage(&m);
+    EXPECT_GT(t().levels[0].scroll, after_wheel);
+    EXPECT_TRUE(menu_tracking_active());
+}
+
+TEST_F(MenuTrackingTest, TheBarItemUnderThePointerLightsUp) {
+    PumpWaitingMessages();
+    const POINT p = bar_item_point(1);
+    POINT in_window = p;
+    ScreenToClient(owner, &in_window);
+    headless_mouse(owner, WM_MOUSEMOVE, in_window.x, in_window.y);
+    PumpWaitingMessages();
+    const Surface* s = window_surface(owner);
+    const MenuBarLayout layout = menu_bar_layout(owner);
+    const int y = layout.height / 2;
+    EXPECT_EQ(s->at(layout.items[1].left + 3, y), menu_look().bar_hot_face);
+    EXPECT_EQ(s->at(layout.items[2].left + 3, y), menu_look().bar_face);
+    EXPECT_FALSE(menu_tracking_active());
 }
 
 }  // namespace

@@ -8,6 +8,15 @@
 
 InstanceLock::~InstanceLock() { release(); }
 
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
 InstanceLock::Result InstanceLock::try_take(const std::string& path, std::string* error) {
     release();
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -11,6 +11,9 @@ public:
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
+    // Moving hands the lock over; assigning over a held lock releases it.
+    InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    InstanceLock& operator=(InstanceLock&& other) noexcept;
 
     enum class Result { Taken, HeldElsewhere, Failed };
     // Takes the lock on the file at `path` (made when missing). Failed carries

@@ -2,6 +2,8 @@
 #include "support/test_env.h"
 
 #include <sys/wait.h>
+
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +32,11 @@ TEST_F(InstanceLockTest, OneHolderAtATimeUntilItLetsGo) {
     EXPECT_EQ(second.try_take(path), InstanceLock::Result::HeldElsewhere);
     EXPECT_FALSE(second.held());
 
-    first.release();
+    InstanceLock moved = std::move(first);  // the holder's state is reset by assignment
+    EXPECT_TRUE(moved.held());
+    EXPECT_EQ(take_in_child(path), InstanceLock::Result::HeldElsewhere);
+    moved = InstanceLock();
+    EXPECT_FALSE(moved.held());
     EXPECT_EQ(take_in_child(path), InstanceLock::Result::Taken);
     EXPECT_EQ(second.try_take(path), InstanceLock::Result::Taken);
 }

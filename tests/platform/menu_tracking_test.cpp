@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
 #include "platform/menu_look.h"
@@ -449,6 +450,86 @@ TEST_F(MenuTrackingTest, TheBarItemUnderThePointerLightsUp) {
     EXPECT_EQ(s->at(layout.items[1].left + 3, y), menu_look().bar_hot_face);
     EXPECT_EQ(s->at(layout.items[2].left + 3, y), menu_look().bar_face);
     EXPECT_FALSE(menu_tracking_active());
+}
+
+}  // namespace
+
+namespace {
+
+UINT g_dialog_command = 0;
+
+INT_PTR main_dialog_proc(HWND, UINT msg, WPARAM wp, LPARAM) {
+    if (msg == WM_COMMAND && LOWORD(wp) != 120) {  // not the edit's notifications
+        g_dialog_command = LOWORD(wp);
+        return 1;
+    }
+    return 0;
+}
+
+// A main window made from a dialog template, with a bar, whose loop runs
+// dialog navigation (the viewer's shape).
+class DialogMenuTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        g_dialog_command = 0;
+        DialogTemplate t;
+        t.caption = "Main";
+        t.cx = 200;
+        t.cy = 100;
+        t.items = {
+            {120, ControlKind::Edit, "", WS_TABSTOP, 8, 8, 100, 12},
+            {3, ControlKind::Button, "&Help", WS_TABSTOP, 8, 30, 50, 14},
+            {IDOK, ControlKind::Button, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 30, 50, 14},
+        };
+        dlg = CreateDialogParam(t, nullptr, main_dialog_proc, 0);
+        ASSERT_NE(dlg, nullptr);
+        HMENU bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        AppendMenu(file, MF_STRING, 116, "&Open...");
+        AppendMenu(file, MF_STRING, 101, "E&xit");
+        HMENU help = CreatePopupMenu();
+        AppendMenu(help, MF_STRING, 103, "&Hall Of Fame\tF1");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(file), "&File");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(help), "&Help");
+        ASSERT_TRUE(SetMenu(dlg, bar));
+        run();
+    }
+    void run() {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessage(dlg, &m)) DispatchMessage(&m);
+    }
+    void press(UINT vk, UINT mods = 0) {
+        headless_press(dlg, vk, mods);
+        run();
+    }
+    HWND dlg = nullptr;
+};
+
+TEST_F(DialogMenuTest, AnOpenMenuKeepsArrowsEnterAndEscFromTheDialog) {
+    press('F', MOD_ALT);
+    ASSERT_TRUE(menu_tracking_active());
+    press(VK_ESCAPE);  // closes the popup, does not cancel the dialog
+    press(VK_DOWN);
+    press(VK_DOWN);
+    EXPECT_EQ(g_dialog_command, 0u);
+    press(VK_RETURN);  // chooses "Exit", does not press OK
+    EXPECT_FALSE(menu_tracking_active());
+    EXPECT_EQ(g_dialog_command, 101u);
+}
+
+TEST_F(DialogMenuTest, TheDialogsOwnMnemonicsComeBeforeTheBars) {
+    press('H', MOD_ALT);
+    EXPECT_FALSE(menu_tracking_active());
+    EXPECT_EQ(g_dialog_command, 3u);
+    g_dialog_command = 0;
+    press(VK_F10);
+    EXPECT_TRUE(menu_tracking_active());
+    press(VK_RIGHT);
+    press(VK_DOWN);
+    press(VK_RETURN);
+    EXPECT_EQ(g_dialog_command, 103u);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include "platform/registry.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 RecordSlot hof_slot(const SlotSpec& spec) {
     RecordSlot slot;
@@ -60,4 +64,45 @@ std::string initials_file(std::initializer_list<std::pair<std::string, std::stri
         bytes.append(reinterpret_cast<const char*>(entry), sizeof entry);
     }
     return bytes;
+}
+
+void FakeSaverTest::SetUp() {
+    HofTest::SetUp();
+    bin = env->root() + "/bin";
+    std::filesystem::create_directories(bin);
+    old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+    install("zarvi32");
+}
+
+void FakeSaverTest::TearDown() {
+    setenv("PATH", old_path.c_str(), 1);
+    HofTest::TearDown();
+}
+
+void FakeSaverTest::install(const std::string& name, const std::string& dir) {
+    const std::string path = (dir.empty() ? bin : dir) + "/" + name;
+    write_file(path, "#!/bin/sh\necho \"$0 $*\" > \"" + env->root() + "/started\"\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+std::string FakeSaverTest::started() {
+    const std::string file = env->root() + "/started";
+    for (int i = 0; i < 500; ++i) {
+        std::string got = read_file(file);
+        if (!got.empty() && got.back() == '\n') return got.substr(0, got.size() - 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
+std::string setting(const char* name) {
+    RegValue v;
+    if (!reg_query(kZarviSettingsKey, name, &v)) return "<none>";
+    if (v.type == REG_DWORD) {
+        DWORD d = 0;
+        reg_get_dword(kZarviSettingsKey, name, &d);
+        return std::to_string(d);
+    }
+    return std::string(v.data.begin(), v.data.end());
 }

@@ -42,3 +42,18 @@ protected:
 
 // Bytes of an initials file.
 std::string initials_file(std::initializer_list<std::pair<std::string, std::string>> entries);
+
+// A stand-in for the saver on PATH that writes how it was started to a file.
+class FakeSaverTest : public HofTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Puts the stand-in under this name into a directory (default: bin on PATH).
+    void install(const std::string& name, const std::string& dir = "");
+    // The command line it was started with ("" after 5 s without a start).
+    std::string started();
+    std::string bin, old_path;
+};
+
+// A value of the saver's settings key as text ("<none>" when missing).
+std::string setting(const char* name);

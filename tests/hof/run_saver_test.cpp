@@ -3,58 +3,7 @@
 #include "platform/registry.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
-
-namespace {
-
-// A stand-in for the saver on PATH that writes its arguments to a file.
-class FakeSaverTest : public HofTest {
-protected:
-    void SetUp() override {
-        HofTest::SetUp();
-        bin = env->root() + "/bin";
-        std::filesystem::create_directories(bin);
-        old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", (bin + ":" + old_path).c_str(), 1);
-        install("zarvi32");
-    }
-    void TearDown() override {
-        setenv("PATH", old_path.c_str(), 1);
-        HofTest::TearDown();
-    }
-    void install(const std::string& name, const std::string& dir = "") {
-        const std::string path = (dir.empty() ? bin : dir) + "/" + name;
-        write_file(path, "#!/bin/sh\necho \"$0 $*\" > \"" + env->root() + "/started\"\n");
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    }
-    // What the stand-in was started with ("" after 5 s without it).
-    std::string started() {
-        const std::string file = env->root() + "/started";
-        for (int i = 0; i < 500; ++i) {
-            std::string got = read_file(file);
-            if (!got.empty() && got.back() == '\n') return got.substr(0, got.size() - 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return "";
-    }
-    std::string bin, old_path;
-};
-
-std::string setting(const char* name) {
-    RegValue v;
-    if (!reg_query(kZarviSettingsKey, name, &v)) return "<none>";
-    if (v.type == REG_DWORD) {
-        DWORD d = 0;
-        reg_get_dword(kZarviSettingsKey, name, &d);
-        return std::to_string(d);
-    }
-    return std::string(v.data.begin(), v.data.end());
-}
-
-}  // namespace
 
 TEST_F(FakeSaverTest, WorldRecordReplayWritesTheRequestInOrder) {
     reg_set_dword(kZarviSettingsKey, "Scale", 0);

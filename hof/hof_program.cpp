@@ -1,0 +1,199 @@
+#include "hof/hof_program.h"
+
+#include "effects/sounds.h"
+#include "hof/main_window.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/msgbox.h"
+#include "platform/png.h"
+#include "platform/random.h"
+#include "records/record_area.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char* const kHofUsage =
+    "usage: zarvihof [--headless [--seconds N] [--screenshot FILE] [--seed S]]\n"
+    "  --headless         run without a display on a virtual clock\n"
+    "  --seconds N        headless: run N virtual seconds (default 10)\n"
+    "  --screenshot FILE  headless: write the main window as PNG at the end\n"
+    "  --seed S           seed the random generator (the star field)\n"
+    "  --open FILE        show a record file, as File > Open does\n"
+    "  --all-time         show the all-time records\n"
+    "  --menu N           headless: open menu N of the bar (0 File .. 6 Help) for the picture\n"
+    "  --help, --version\n";
+
+namespace {
+
+constexpr double kLongestHeadlessRun = 366.0 * 24 * 3600;
+
+bool parse_number(const char* text, double* out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+    *out = v;
+    return true;
+}
+
+// "--name", "-name"; nullptr when the argument is no option.
+const char* option_name(const char* arg) {
+    if (arg[0] != '-') return nullptr;
+    return arg[1] == '-' ? arg + 2 : arg + 1;
+}
+
+}  // namespace
+
+bool parse_hof_command(int argc, char** argv, HofCommand* out, std::string* error) {
+    HofCommand cmd;
+    for (int i = 1; i < argc; ++i) {
+        const char* name = option_name(argv[i]);
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 < argc) return argv[++i];
+            *error = std::string("--") + name + " needs " + what;
+            return nullptr;
+        };
+        if (!name) {
+            *error = std::string("unknown argument '") + argv[i] + "' (try --help)";
+            return false;
+        }
+        if (!std::strcmp(name, "headless")) {
+            cmd.headless = true;
+        } else if (!std::strcmp(name, "seconds")) {
+            const char* v = value("a number of seconds");
+            if (!v) return false;
+            if (!parse_number(v, &cmd.seconds) || cmd.seconds > kLongestHeadlessRun) {
+                *error = "--seconds needs a number of seconds (at most a year)";
+                return false;
+            }
+        } else if (!std::strcmp(name, "screenshot")) {
+            const char* v = value("a file name");
+            if (!v) return false;
+            cmd.screenshot = v;
+        } else if (!std::strcmp(name, "seed")) {
+            const char* v = value("a number");
+            double s = 0;
+            if (!v) return false;
+            if (!parse_number(v, &s) || s > 4294967295.0) {
+                *error = "--seed needs a number";
+                return false;
+            }
+            cmd.seed_given = true;
+            cmd.seed = static_cast<unsigned>(s);
+        } else if (!std::strcmp(name, "open")) {
+            const char* v = value("a record file");
+            if (!v) return false;
+            cmd.open_file = v;
+        } else if (!std::strcmp(name, "all-time")) {
+            cmd.all_time = true;
+        } else if (!std::strcmp(name, "menu")) {
+            const char* v = value("a menu position");
+            double n = 0;
+            if (!v) return false;
+            if (!parse_number(v, &n) || n > 6 || n != static_cast<int>(n)) {
+                *error = "--menu needs a menu position from 0 to 6";
+                return false;
+            }
+            cmd.menu = static_cast<int>(n);
+        } else if (!std::strcmp(name, "help") || !std::strcmp(name, "h")) {
+            cmd.help = true;
+        } else if (!std::strcmp(name, "version")) {
+            cmd.version = true;
+        } else {
+            *error = std::string("unknown argument '") + argv[i] + "' (try --help)";
+            return false;
+        }
+    }
+    if (!cmd.headless && !cmd.screenshot.empty()) {
+        *error = "--screenshot needs --headless";
+        return false;
+    }
+    *out = cmd;
+    return true;
+}
+
+namespace {
+
+bool choose_backend(const HofCommand& cmd, DisplayBackendMaker make_display) {
+    if (cmd.headless) {
+        clock_use_virtual(true);
+        HeadlessOptions o;
+        o.screen_width = 1024;
+        o.screen_height = 768;
+        o.turbo = true;
+        set_backend(make_headless_backend(o));
+        return true;
+    }
+    if (!make_display) {
+        std::fprintf(stderr, "zarvihof: no display support in this build; try --headless\n");
+        return false;
+    }
+    set_backend(make_display());
+    return true;
+}
+
+bool write_screenshot(HWND hwnd, const std::string& path) {
+    HDC hdc = GetDC(hwnd);
+    Surface* surface = GetDCSurface(hdc);
+    std::string error;
+    const bool ok = surface && save_png(*surface, path, &error);
+    ReleaseDC(hwnd, hdc);
+    if (!ok) std::fprintf(stderr, "zarvihof: %s\n", error.empty() ? "no window to take a picture of" : error.c_str());
+    return ok;
+}
+
+// Dispatches messages until the virtual time is up (headless) or the window
+// has gone; returns the quit code.
+int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_failed) {
+    const int64_t end_ms = clock_monotonic_ms() + static_cast<int64_t>(cmd.seconds * 1000.0);
+    bool ending = false;
+    MSG msg;
+    for (;;) {
+        const int64_t deadline = cmd.headless && !ending ? end_ms : -1;
+        const BOOL r = GetMessageUntil(&msg, deadline);
+        if (r == 0) return static_cast<int>(msg.wParam);
+        if (r < 0) {
+            ending = true;
+            if (IsWindow(window->hwnd)) show_blinking_cells(window);
+            if (!cmd.screenshot.empty() && !write_screenshot(window->hwnd, cmd.screenshot)) *screenshot_failed = true;
+            if (IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
+            continue;
+        }
+        DispatchMessage(&msg);
+    }
+}
+
+}  // namespace
+
+int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
+    if (cmd.help) {
+        std::fputs(kHofUsage, stdout);
+        return 0;
+    }
+    if (cmd.version) {
+        std::printf("zarvihof 3.17\n");
+        return 0;
+    }
+    if (!choose_backend(cmd, make_display)) return 1;
+    if (cmd.seed_given) random_fix_seed(cmd.seed);
+    register_record_sounds();
+    if (!allocate_record_data()) return -1;
+    HofWindow window;
+    HWND hwnd = create_hof_window(&window, 0);
+    if (!hwnd) {
+        std::fprintf(stderr, "zarvihof: Couldn't create the dialog window. %s\n", window_creation_error().c_str());
+        if (!cmd.headless) MessageBox(nullptr, "Couldn't create the dialog window.", kHofCaption, MB_OK | MB_ICONERROR);
+        free_record_data();
+        return 0;
+    }
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    if (cmd.all_time) hof_command(&window, kCmdShowAllTime);
+    if (!cmd.open_file.empty()) hof_open_file(&window, cmd.open_file);
+    bool screenshot_failed = false;
+    const int code = message_loop(cmd, &window, &screenshot_failed);
+    free_record_data();
+    return screenshot_failed ? 1 : code;
+}

@@ -1,0 +1,503 @@
+#include "hof/main_window.h"
+
+#include "hof/window_paint.h"
+#include "platform/clock.h"
+#include "platform/help.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/sound.h"
+#include "records/help_topics.h"
+#include "records/log.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr UINT kStarPeriodMs = 4;
+constexpr UINT kCheckPeriodMs = 10000;
+constexpr UINT kBlinkShownMs = 500;
+constexpr UINT kBlinkHiddenMs = 200;
+constexpr UINT kFlashPeriodMs = 400;
+
+HofWindow* window_of(HWND hwnd) { return static_cast<HofWindow*>(GetWindowUserData(hwnd)); }
+
+void show_error(HofWindow* w, const char* text) { MessageBox(w->hwnd, text, kHofCaption, MB_OK | MB_ICONERROR); }
+
+// ---- cells ----
+
+void set_cell(HofWindow* w, int id, const std::string& text, COLORREF colour) {
+    if (Control* c = w->layout.find(id)) {
+        c->text = text;
+        c->colour = colour;
+    }
+}
+
+void set_enabled(HofWindow* w, int id, bool enabled) {
+    if (Control* c = w->layout.find(id)) c->enabled = enabled;
+}
+
+void fill_cells(HofWindow* w) {
+    const HofModel& m = w->model;
+    for (int k = 0; k < kCategoryCount; ++k) {
+        const WorldRow& row = m.grid.world[k];
+        auto colour = [&](WorldCell cell) { return world_cell_colour(row, cell, m.leaders, m.settings.name); };
+        set_cell(w, kWorldValueCellBase + k, row.value_text, colour(WorldCell::Value));
+        set_cell(w, kWorldHolderCellBase + k, row.holder, colour(WorldCell::Holder));
+        set_cell(w, kWorldDateCellBase + k, row.date, colour(WorldCell::Date));
+        set_cell(w, kBestValueCellBase + k, m.grid.best[k].value_text, kGreen);
+        set_cell(w, kBestDateCellBase + k, m.grid.best[k].date, kGreen);
+        set_cell(w, kNameCellBase + k, kCategoryNames[k], kWhite);
+        set_enabled(w, kWorldReplayButtonBase + k, replay_enabled(row.value_text));
+        set_enabled(w, kBestReplayButtonBase + k, replay_enabled(m.grid.best[k].value_text));
+    }
+    set_cell(w, kIdCategoryHeader, "CATEGORY", kWhite);
+    set_cell(w, kIdWorldHeader, m.view.world_header, kRed);
+    set_cell(w, kIdBestHeader, m.view.best_header, kGreen);
+}
+
+// ---- blinking ----
+
+void set_blink_cells_visible(HofWindow* w, bool visible) {
+    HDC hdc = GetDC(w->hwnd);
+    for (const BlinkCell& cell : w->model.grid.blink) {
+        Control* c = w->layout.find(cell.control_id);
+        if (!c || c->visible == visible) continue;
+        c->visible = visible;
+        paint_control(w, hdc, *c);
+    }
+    ReleaseDC(w->hwnd, hdc);
+    w->blink_hidden = !visible;
+}
+
+void stop_blinking(HofWindow* w) {
+    KillTimer(w->hwnd, kTimerHideBlink);
+    KillTimer(w->hwnd, kTimerShowBlink);
+    set_blink_cells_visible(w, true);
+    w->blinking = false;
+}
+
+void start_blinking(HofWindow* w) {
+    if (!w->model.view.current_month || w->model.grid.blink.empty()) return;
+    w->blinking = true;
+    SetTimer(w->hwnd, kTimerHideBlink, kBlinkShownMs);
+}
+
+// ---- icon flashing ----
+
+void stop_flashing(HofWindow* w) {
+    if (!w->flashing) return;
+    KillTimer(w->hwnd, kTimerFlashIcon);
+    FlashWindow(w->hwnd, 0);
+    w->flashing = false;
+}
+
+void start_flashing(HofWindow* w) {
+    if (w->flashing) return;
+    w->flashing = true;
+    SetTimer(w->hwnd, kTimerFlashIcon, kFlashPeriodMs);
+}
+
+// ---- refresh ----
+
+void rebuild_boards(HofWindow* w) {
+    w->boards = build_boards(w->model);
+    if (w->hooks.boards_rebuilt) w->hooks.boards_rebuilt(w->hwnd, w->boards);
+}
+
+void invalidate_grid(HofWindow* w) {
+    RECT above_strip{0, 0, w->layout.width, w->layout.strip.top};
+    InvalidateRect(w->hwnd, &above_strip, 1);
+}
+
+// Everything the window shows after the model read the files again.
+void show_refreshed(HofWindow* w) {
+    HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
+    fill_cells(w);
+    SetWindowText(w->hwnd, hof_title(w->model).c_str());
+    if (w->model.grid.unseen_new_world_records && !w->active) start_flashing(w);
+    if (w->active) start_blinking(w);
+    invalidate_grid(w);
+    SetCursor(old);
+}
+
+// Blinking cells show again and the blink timers stop before a refresh.
+void before_refresh(HofWindow* w) { stop_blinking(w); }
+
+void refresh(HofWindow* w) {
+    before_refresh(w);
+    refresh_records(&w->model);
+    show_refreshed(w);
+}
+
+void refresh_with_boards(HofWindow* w) {
+    refresh(w);
+    rebuild_boards(w);
+}
+
+void view_changed(HofWindow* w) {
+    before_refresh(w);
+    rebuild_boards(w);
+    view_change_refresh(&w->model);
+    rebuild_boards(w);  // with the new view's standings
+    show_refreshed(w);
+}
+
+void periodic_check(HofWindow* w) {
+    before_refresh(w);
+    AutoRefreshResult r = auto_refresh_check(&w->model, clock_monotonic_ms());
+    if (!r.refreshed) {
+        if (w->active) start_blinking(w);
+        return;
+    }
+    show_refreshed(w);
+    rebuild_boards(w);
+    if (r.sound) PlaySoundResource(r.sound);
+}
+
+// ---- commands ----
+
+void run_saver(HofWindow* w, ReplayId replay, const char* run_switch) {
+    const RunOutcome outcome = run_screen_saver(make_run_request(w->model, replay, run_switch));
+    if (outcome == RunOutcome::NoInstantReplayData) show_error(w, kNoInstantReplayMessage);
+    if (outcome == RunOutcome::StartFailed) show_error(w, kCouldNotRunMessage);
+}
+
+void show_help(HofWindow* w) {
+    HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
+    std::string error;
+    if (!::open_help(kHelpFile, kHelpViewerContext, &error)) show_error(w, error.c_str());
+    SetCursor(old);
+}
+
+void set_replay_kind(HofWindow* w, DWORD instant) {
+    w->model.settings.instant_replay = instant;
+    paint_controls_now(w, {kIdInstantOption, kIdRealTimeOption});
+}
+
+void set_scale(HofWindow* w, DWORD scale) {
+    w->model.settings.scale = scale;
+    write_hof_setting("Scale", scale);
+    if (w->hooks.boards_rebuilt) w->hooks.boards_rebuilt(w->hwnd, w->boards);  // the menu shows the check
+}
+
+void open_record_file_command(HofWindow* w) {
+    if (!w->hooks.choose_record_file) return;
+    const std::string chosen =
+        w->hooks.choose_record_file(w->hwnd, w->model.settings.data_directory, w->model.view.filter_index);
+    if (!chosen.empty()) hof_open_file(w, chosen);
+}
+
+void call_hook(HofWindow* w, const std::function<void(HWND)>& hook) {
+    if (hook) hook(w->hwnd);
+}
+
+bool replay_button_command(HofWindow* w, int id) {
+    if (id >= kWorldReplayButtonBase && id < kWorldReplayButtonBase + kCategoryCount) {
+        run_saver(w, {'W', id - kWorldReplayButtonBase}, kRunSwitch);
+        return true;
+    }
+    if (id >= kBestReplayButtonBase && id < kBestReplayButtonBase + kCategoryCount) {
+        run_saver(w, {'P', id - kBestReplayButtonBase}, kRunSwitch);
+        return true;
+    }
+    if (id >= static_cast<int>(kCmdReplayWorldRecordFirst) &&
+        id < static_cast<int>(kCmdReplayWorldRecordFirst) + kCategoryCount) {
+        run_saver(w, {'W', id - static_cast<int>(kCmdReplayWorldRecordFirst)}, kRunSwitch);
+        return true;
+    }
+    return false;
+}
+
+// ---- mouse ----
+
+void set_hover(HofWindow* w, int id) {
+    if (id == w->hover) return;
+    const int old = w->hover;
+    w->hover = id;
+    // An option's label lights its button too.
+    paint_controls_now(w, {old, id, kIdInstantOption, kIdRealTimeOption});
+}
+
+int command_of_button(int id) {
+    if (id == kIdInstantLabel) return kIdInstantOption;
+    if (id == kIdRealTimeLabel) return kIdRealTimeOption;
+    return id;
+}
+
+void mouse_up(HofWindow* w, int x, int y) {
+    const int pressed = w->pressed;
+    w->pressed = 0;
+    ReleaseCapture();
+    if (pressed == 0) return;
+    paint_controls_now(w, {pressed});
+    if (w->layout.button_at(x, y) == pressed) hof_command(w, command_of_button(pressed));
+}
+
+// ---- life ----
+
+void save_position(HofWindow* w) {
+    RECT r{};
+    if (!GetWindowRect(w->hwnd, &r)) return;
+    write_hof_setting("HOF X", static_cast<DWORD>(r.left));
+    write_hof_setting("HOF Y", static_cast<DWORD>(r.top));
+}
+
+void on_create(HofWindow* w, HWND hwnd) {
+    w->hwnd = hwnd;
+    w->row_font = CreateFont(13, FW_BOLD, false, "MS Sans Serif");
+    w->header_font = CreateFont(15, FW_BOLD, false, "MS Sans Serif");
+    create_pictures(&w->pictures, w->layout);
+    SetWindowIcons(hwnd, w->pictures.icon, w->pictures.icon_alternate);
+    std::vector<RECT> occupied;
+    for (const Control& c : w->layout.controls) occupied.push_back(c.rect);
+    random_seed_with_time();
+    w->stars = make_starfield(RECT{0, 0, w->layout.width, w->layout.strip.top}, occupied);
+    fill_cells(w);
+    refresh_records(&w->model);
+    show_refreshed(w);
+    rebuild_boards(w);
+    SetTimer(hwnd, kTimerCheck, kCheckPeriodMs);
+    SetTimer(hwnd, kTimerStars, kStarPeriodMs);
+}
+
+void on_destroy(HofWindow* w) {
+    save_position(w);
+    for (UINT t : {kTimerShowBlink, kTimerHideBlink, kTimerStars, kTimerCheck, kTimerFlashIcon}) KillTimer(w->hwnd, t);
+    acknowledge(&w->model);
+    write_hof_setting("Instant Replay", w->model.settings.instant_replay);
+    delete_pictures(&w->pictures);
+    DeleteObject(w->row_font);
+    DeleteObject(w->header_font);
+    w->row_font = w->header_font = nullptr;
+    PostQuitMessage(0);
+}
+
+void on_activate(HofWindow* w, bool active) {
+    w->active = active;
+    if (!active) {
+        KillTimer(w->hwnd, kTimerStars);
+        if (w->model.view.current_month) stop_blinking(w);
+        return;
+    }
+    stop_flashing(w);
+    if (w->model.reread_name_on_activation) {
+        w->model.reread_name_on_activation = false;
+        const std::string name = read_user_name();
+        if (name != w->model.settings.name) {
+            w->model.settings.name = name;
+            refresh_with_boards(w);
+        } else {
+            refresh(w);
+        }
+    }
+    SetTimer(w->hwnd, kTimerStars, kStarPeriodMs);
+    if (w->model.view.current_month) start_blinking(w);
+}
+
+void on_timer(HofWindow* w, UINT id) {
+    switch (id) {
+    case kTimerStars: {
+        HDC hdc = GetDC(w->hwnd);
+        for (int index : twinkle(&w->stars))
+            if (index >= 0) paint_star(w, hdc, index);
+        ReleaseDC(w->hwnd, hdc);
+        break;
+    }
+    case kTimerHideBlink:
+        KillTimer(w->hwnd, kTimerHideBlink);
+        set_blink_cells_visible(w, false);
+        SetTimer(w->hwnd, kTimerShowBlink, kBlinkHiddenMs);
+        break;
+    case kTimerShowBlink:
+        KillTimer(w->hwnd, kTimerShowBlink);
+        set_blink_cells_visible(w, true);
+        SetTimer(w->hwnd, kTimerHideBlink, kBlinkShownMs);
+        break;
+    case kTimerFlashIcon:
+        FlashWindow(w->hwnd, 1);
+        break;
+    case kTimerCheck:
+        periodic_check(w);
+        break;
+    default:
+        break;
+    }
+}
+
+int mnemonic_button(WPARAM key) {
+    const struct {
+        char letter;
+        int id;
+    } keys[] = {{'S', kIdSettings}, {'C', kIdChamps}, {'G', kIdGraph}, {'Z', kIdRunZarvi},
+                {'H', kIdHelp},     {'R', kIdRefresh}};
+    for (const auto& k : keys)
+        if (static_cast<WPARAM>(k.letter) == key) return k.id;
+    return 0;
+}
+
+}  // namespace
+
+void hof_open_file(HofWindow* w, const std::string& path) {
+    open_record_file(&w->model.view, path, w->model.settings.data_directory, w->model.windows_directory);
+    view_changed(w);
+}
+
+void show_blinking_cells(HofWindow* w) { set_blink_cells_visible(w, true); }
+
+void hof_command(HofWindow* w, int id) {
+    switch (id) {
+    case kIdOk:
+    case kCmdExit:
+        DestroyWindow(w->hwnd);
+        return;
+    case kIdRefresh:
+    case kCmdRefresh:
+        before_refresh(w);
+        refresh_command(&w->model);
+        show_refreshed(w);
+        rebuild_boards(w);
+        return;
+    case kIdHelp:
+    case kCmdHelp:
+        show_help(w);
+        return;
+    case kIdRunZarvi:
+    case kCmdRunZarvi:
+        run_saver(w, {}, kRunSwitch);
+        w->model.reread_name_on_activation = true;
+        return;
+    case kIdSettings:
+        run_saver(w, {}, kConfigureSwitch);
+        w->model.reread_name_on_activation = true;
+        return;
+    case kIdGraph:
+        call_hook(w, w->hooks.open_graph);
+        return;
+    case kIdChamps:
+        call_hook(w, w->hooks.open_champions);
+        return;
+    case kCmdShowStatistics:
+        call_hook(w, w->hooks.open_statistics);
+        return;
+    case kCmdAbout:
+        call_hook(w, w->hooks.about);
+        return;
+    case kCmdHofSettings:
+        call_hook(w, w->hooks.hof_settings);
+        return;
+    case kCmdFitToScreen:
+        set_scale(w, 1);
+        return;
+    case kCmdActualSize:
+        set_scale(w, 0);
+        return;
+    case kIdInstantOption:
+        set_replay_kind(w, 1);
+        return;
+    case kIdRealTimeOption:
+        set_replay_kind(w, 0);
+        return;
+    case kCmdOpen:
+        open_record_file_command(w);
+        return;
+    case kCmdShowCurrent:
+        show_current_records(&w->model.view);
+        view_changed(w);
+        return;
+    case kCmdShowAllTime:
+        show_all_time_records(&w->model.view, w->model.windows_directory);
+        view_changed(w);
+        return;
+    default:
+        break;
+    }
+    if (replay_button_command(w, id)) return;
+    if (apply_sort_command(static_cast<UINT>(id), &w->model.settings)) rebuild_boards(w);
+}
+
+LRESULT HofWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CREATE) {
+        auto* w = reinterpret_cast<HofWindow*>(lp);
+        SetWindowUserData(hwnd, w);
+        on_create(w, hwnd);
+        return 0;
+    }
+    HofWindow* w = window_of(hwnd);
+    if (!w) return DefWindowProc(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_ERASEBKGND:  // WM_PAINT draws the ground with everything else
+        return DefWindowProc(hwnd, msg, wp, lp);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        paint_hof_window(w, hdc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_TIMER:
+        on_timer(w, static_cast<UINT>(wp));
+        return 0;
+    case WM_COMMAND:
+        hof_command(w, static_cast<int>(LOWORD(wp)));
+        return 0;
+    case WM_ACTIVATE:
+        on_activate(w, wp != WA_INACTIVE);
+        return 0;
+    case WM_MOUSEMOVE: {
+        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        set_hover(w, w->layout.button_at(x, y));
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        set_hover(w, 0);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        const int id = w->layout.button_at(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        if (id == 0) return 0;
+        w->pressed = id;
+        SetCapture(hwnd);
+        paint_controls_now(w, {id});
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        mouse_up(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    case WM_KEYDOWN:
+        if (wp == VK_F1) hof_command(w, kCmdHelp);
+        if (wp == VK_RETURN) hof_command(w, kIdOk);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (int id = mnemonic_button(wp)) {
+            hof_command(w, id);
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wp, lp);
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        on_destroy(w);
+        SetWindowUserData(hwnd, nullptr);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wp, lp);
+    }
+}
+
+HWND create_hof_window(HofWindow* w, int extra_top) {
+    init_hof_model(&w->model);
+    w->layout = make_hof_layout(measure_dialog_units());
+    WindowDesc desc;
+    desc.title = "Zarvi Hall Of Fame";
+    desc.proc = HofWindowProc;
+    desc.x = std::max(0, w->model.settings.hof_x);
+    desc.y = std::max(0, w->model.settings.hof_y);
+    desc.width = w->layout.width;
+    desc.height = w->layout.height + extra_top;
+    desc.user_data = w;
+    return CreateWindowFromDesc(desc);
+}

@@ -58,6 +58,7 @@ void redraw_level(size_t level) {
 }
 
 void close_levels_from(size_t level) {
+    if (level == 0) g_track.relayout_pending = false;  // its request goes with the first popup
     while (g_track.levels.size() > level) {
         HWND w = g_track.levels.back().window;
         g_track.levels.pop_back();
@@ -174,6 +175,8 @@ RECT bar_item_screen_rect(int item) {
 
 RECT item_screen_rect(size_t level, int item) {
     const MenuLevel& l = g_track.levels[level];
+    // Items added since the last layout have no place yet: use the popup's.
+    if (item < 0 || static_cast<size_t>(item) >= l.layout.items.size()) return l.rect;
     RECT r = l.layout.items[static_cast<size_t>(item)];
     const int dy = (l.layout.scrolls ? l.layout.arrow_height - menu_look().popup_padding : 0) - l.scroll;
     r.left += l.rect.left;
@@ -519,10 +522,20 @@ void menu_track_scroll_step(size_t level) {
 
 void menu_tracking_menus_changed() {
     if (!g_track.active) return;
-    if (!bar_menu() || GetMenu(g_track.owner) != g_track.bar) {
+    if (!bar_menu() || GetMenu(g_track.owner) != g_track.bar || g_track.bar_item >= static_cast<int>(bar_menu()->items.size())) {
         menu_track_end();
         return;
     }
+    // A program rebuilding a long menu changes it item by item: lay out once,
+    // after the last change.
+    if (g_track.levels.empty() || g_track.relayout_pending) return;
+    g_track.relayout_pending = true;
+    menu_popup_window_request_relayout(g_track.levels[0].window);
+}
+
+void menu_tracking_relayout() {
+    if (!g_track.active || !g_track.relayout_pending) return;
+    g_track.relayout_pending = false;
     for (size_t i = 0; i < g_track.levels.size(); ++i) {
         MenuLevel& l = g_track.levels[i];
         Menu* menu = menu_from_handle(l.menu);
@@ -541,8 +554,6 @@ void menu_tracking_menus_changed() {
             menu_popup_window_redraw(l.window);
         }
     }
-    Menu* bar = bar_menu();
-    if (g_track.bar_item >= static_cast<int>(bar->items.size())) menu_track_end();
 }
 
 void menu_view_forget(HMENU menu) {

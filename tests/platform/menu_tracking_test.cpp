@@ -399,6 +399,24 @@ TEST_F(MenuTrackingTest, APopupTheOwnerDestroysWhileOpenClosesQuietly) {
     EXPECT_TRUE(g_log.commands.empty());
 }
 
+TEST_F(MenuTrackingTest, AnOpenPopupThatGrowsIsLaidOutAgainOnce) {
+    alt_with('F');
+    ASSERT_EQ(deepest(), file);
+    const int height = rect_height(t().levels[0].rect);
+    for (int i = 0; i < 5; ++i) AppendMenu(file, MF_STRING, 500 + i, "A much longer item than before\tCtrl+F12");
+    press(VK_END);  // the new last item is reachable before the new layout
+    EXPECT_EQ(selected(), 7);
+    pump();
+    ASSERT_EQ(t().levels[0].layout.items.size(), 8u);
+    EXPECT_GT(rect_height(t().levels[0].rect), height);
+    RECT placed;
+    GetWindowRect(t().levels[0].window, &placed);
+    EXPECT_EQ(rect_height(placed), rect_height(t().levels[0].rect));
+    press(VK_RETURN);
+    ASSERT_EQ(g_log.commands.size(), 1u);
+    EXPECT_EQ(g_log.commands[0], 504u);
+}
+
 TEST_F(MenuTrackingTest, ALongPopupScrollsToKeepTheSelectionInView) {
     HMENU longer = CreatePopupMenu();
     for (int i = 0; i < 80; ++i) {

@@ -417,6 +417,23 @@ TEST_F(MenuTrackingTest, AnOpenPopupThatGrowsIsLaidOutAgainOnce) {
     EXPECT_EQ(g_log.commands[0], 504u);
 }
 
+TEST_F(MenuTrackingTest, PopupsNearTheScreensEdgeStayOnIt) {
+    RECT w;
+    GetWindowRect(owner, &w);
+    MoveWindow(owner, 560, 0, 240, rect_height(w), 1);  // the screen is 800 wide
+    pump();
+    alt_with('A');
+    press(VK_RIGHT);
+    ASSERT_EQ(open_levels(), 2u);
+    const RECT screen = menu_screen_area();
+    for (const MenuLevel& l : t().levels) {
+        EXPECT_LE(l.rect.right, screen.right);
+        EXPECT_GE(l.rect.left, screen.left);
+    }
+    // No room on the right: the submenu opens on the left of its parent.
+    EXPECT_LE(t().levels[1].rect.right, t().levels[0].rect.left + 4);
+}
+
 TEST_F(MenuTrackingTest, ALongPopupScrollsToKeepTheSelectionInView) {
     HMENU longer = CreatePopupMenu();
     for (int i = 0; i < 80; ++i) {

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/headless_snapshot.h"
 #include "platform/msgbox.h"
 #include "platform/png.h"
 #include "platform/random.h"
@@ -135,13 +136,10 @@ bool choose_backend(const HofCommand& cmd, DisplayBackendMaker make_display) {
 }
 
 bool write_screenshot(HWND hwnd, const std::string& path) {
-    HDC hdc = GetDC(hwnd);
-    Surface* surface = GetDCSurface(hdc);
     std::string error;
-    const bool ok = surface && save_png(*surface, path, &error);
-    ReleaseDC(hwnd, hdc);
-    if (!ok) std::fprintf(stderr, "zarvihof: %s\n", error.empty() ? "no window to take a picture of" : error.c_str());
-    return ok;
+    if (write_png_with_popups(hwnd, path, &error)) return true;
+    std::fprintf(stderr, "zarvihof: %s\n", error.c_str());
+    return false;
 }
 
 // Dispatches messages until the virtual time is up (headless) or the window

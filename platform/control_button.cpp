@@ -83,13 +83,8 @@ void paint_indicator(HWND hwnd, HDC hdc, const ButtonState& st, const RECT& box,
                                        : t.accent_disabled)
                             : (enabled ? (st.pushed ? t.button_pressed : t.field) : t.field_disabled);
     COLORREF frame = checked ? fill : (enabled && control_hot(hwnd) ? t.border_hover : t.border);
-    if (control_focused(hwnd)) frame = t.focus_ring;
     if (radio) {
         theme_disc(hdc, box, fill, frame);
-        if (control_focused(hwnd) && !checked) {
-            RECT inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-            theme_disc(hdc, inner, CLR_INVALID, frame);
-        }
         if (checked) {
             const int dot = rect_width(box) * 3 / 7;
             const int off = (rect_width(box) - dot) / 2;
@@ -99,10 +94,6 @@ void paint_indicator(HWND hwnd, HDC hdc, const ButtonState& st, const RECT& box,
         return;
     }
     theme_round_box(hdc, box, fill, frame);
-    if (control_focused(hwnd)) {
-        RECT inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-        theme_round_box(hdc, inner, CLR_INVALID, frame);
-    }
     if (checked) draw_check_mark(hdc, box, t.accent_text);
 }
 
@@ -116,7 +107,16 @@ void paint_check_or_radio(HWND hwnd, HDC hdc, const ButtonState& st, const RECT&
     paint_indicator(hwnd, hdc, st, box, radio);
     RECT text_rect{box.right + theme().check_gap, r.top, r.right, r.bottom};
     ScopedSelect font(hdc, control_font(hwnd));
-    control_draw_text(hdc, GetWindowText(hwnd), text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE, caption_colour(hwnd));
+    const std::string caption = GetWindowText(hwnd);
+    control_draw_text(hdc, caption, text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE, caption_colour(hwnd));
+    if (!control_focused(hwnd)) return;
+    // The focus ring goes round the caption.
+    RECT measure{0, 0, 0, 0};
+    DrawText(hdc, caption.c_str(), static_cast<int>(caption.size()), &measure, DT_CALCRECT | DT_SINGLELINE);
+    const int top = r.top + (rect_height(r) - rect_height(measure)) / 2;
+    RECT ring{text_rect.left - 3, std::max<int32_t>(r.top, top - 1), std::min<int32_t>(r.right, text_rect.left + measure.right + 3),
+              std::min<int32_t>(r.bottom, top + rect_height(measure) + 1)};
+    theme_round_box(hdc, ring, CLR_INVALID, theme().focus_ring);
 }
 
 void paint_group(HWND hwnd, HDC hdc, const RECT& r) {

@@ -288,6 +288,14 @@ int open_existing(const std::string& path, unsigned access, unsigned share, Shar
     return -1;
 }
 
+std::string directory_of(const std::string& path);
+// Whether the folder a path would live in is there (an ENOENT from linkat
+// then means /proc is missing, not the folder).
+bool directory_exists_at(const std::string& path) {
+    struct stat st;
+    return stat(directory_of(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string directory_of(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -295,10 +303,27 @@ std::string directory_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The inode gets its modes before it gets its name, so nobody can open it
-// in between.
-int create_with_tmpfile(const std::string& path, unsigned access, unsigned share,
-                        SharedError* error, bool* unsupported) {
+size_t bytes_allowed(int64_t offset, int64_t file_size, size_t size);
+
+// A new file before it has its name: nobody can open it yet. temp is its
+// private name where O_TMPFILE could not be used.
+struct Unnamed {
+    int fd = -1;
+    std::string temp;
+};
+
+void discard_unnamed(Unnamed* file) {
+    if (file->fd >= 0) close_with_markers(file->fd);
+    if (!file->temp.empty()) unlink(file->temp.c_str());
+    file->fd = -1;
+    file->temp.clear();
+}
+
+// The inode gets its modes (and its first bytes) before it gets its name,
+// so nobody can open it in between or see it half written.
+Unnamed make_with_tmpfile(const std::string& path, unsigned access, unsigned share,
+                          SharedError* error, bool* unsupported) {
+    Unnamed file;
     *unsupported = false;
     int fd = ::open(directory_of(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -308,28 +333,17 @@ int create_with_tmpfile(const std::string& path, unsigned access, unsigned share
         } else {
             *error = error_from_errno(err);
         }
-        return -1;
+        return file;
     }
     adopt_folder_mode(fd, directory_of(path));
     SharedError taken = take_modes(fd, true, access, share);
     if (taken != SharedError::None) {
         close_with_markers(fd);
         *error = taken;
-        return -1;
+        return file;
     }
-    char proc_path[64];
-    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
-    int err = errno;
-    close_with_markers(fd);
-    if (err == EEXIST) {
-        *error = SharedError::Exists;
-    } else if (err == ENOENT) {
-        *unsupported = true;  // no /proc to name the descriptor by
-    } else {
-        *error = error_from_errno(err);
-    }
-    return -1;
+    file.fd = fd;
+    return file;
 }
 
 std::string host_name() {
@@ -340,18 +354,18 @@ std::string host_name() {
 
 // Where O_TMPFILE is missing (NFS, CIFS): a private name nobody else opens,
 // modes taken, then link() gives the real name (failing if it exists).
-int create_with_temp_name(const std::string& path, unsigned access, unsigned share,
-                          SharedError* error) {
+Unnamed make_with_temp_name(const std::string& path, unsigned access, unsigned share,
+                            SharedError* error) {
+    Unnamed file;
     char suffix[96];
     std::snprintf(suffix, sizeof suffix, "-%ld-%u-%08llx.tmp", static_cast<long>(getpid()),
                   ++g_shared_files.temp_counter,
                   static_cast<unsigned long long>(next_random() & 0xFFFFFFFFull));
     std::string temp = directory_of(path) + "/.sm-" + host_name() + suffix;
-    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = error_from_errno(errno);
-        return -1;
+        return file;
     }
     adopt_folder_mode(fd, directory_of(path));
     SharedError taken = take_modes(fd, true, access, share);
@@ -359,29 +373,83 @@ int create_with_temp_name(const std::string& path, unsigned access, unsigned sha
         close_with_markers(fd);
         unlink(temp.c_str());
         *error = taken;
-        return -1;
+        return file;
     }
-    bool linked = link(temp.c_str(), path.c_str()) == 0;
-    int err = errno;
-    if (!linked && err == EEXIST) {
-        // A retransmitted link over NFS reports EEXIST for our own success.
-        struct stat st;
-        linked = fstat(fd, &st) == 0 && st.st_nlink == 2 && same_file(fd, path);
-    }
-    unlink(temp.c_str());
-    if (!linked) {
-        close_with_markers(fd);
-        *error = error_from_errno(err);
-        return -1;
-    }
-    return fd;
+    file.fd = fd;
+    file.temp = temp;
+    return file;
 }
 
-int create_new(const std::string& path, unsigned access, unsigned share, SharedError* error) {
+// The first bytes of a file nobody can see yet, as one write.
+bool fill_unnamed(int fd, const void* data, size_t size, SharedError* error) {
+    if (size == 0) return true;
+    size_t allowed = bytes_allowed(0, 0, size);
+    const auto* in = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    while (done < allowed) {
+        ssize_t n = pwrite(fd, in + done, allowed - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *error = error_from_errno(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (done == size) return true;
+    *error = SharedError::DiskFull;
+    return false;
+}
+
+// Gives a new file its name; Exists when the name is taken. *unsupported:
+// no /proc to name an O_TMPFILE descriptor by.
+bool give_name(const Unnamed& file, const std::string& path, SharedError* error,
+               bool* unsupported) {
+    *unsupported = false;
+    if (file.temp.empty()) {
+        char proc_path[64];
+        std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", file.fd);
+        if (linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        int err = errno;
+        if (err == ENOENT && directory_exists_at(path)) *unsupported = true;
+        *error = error_from_errno(err);
+        return false;
+    }
+    if (link(file.temp.c_str(), path.c_str()) == 0) return true;
+    int err = errno;
+    struct stat st;
+    // A retransmitted link over NFS reports EEXIST for our own success.
+    if (err == EEXIST && fstat(file.fd, &st) == 0 && st.st_nlink == 2 && same_file(file.fd, path))
+        return true;
+    *error = error_from_errno(err);
+    return false;
+}
+
+Unnamed make_unnamed(const std::string& path, unsigned access, unsigned share,
+                     SharedError* error) {
     bool unsupported = g_shared_files.force_temp_name_create;
-    int fd = unsupported ? -1 : create_with_tmpfile(path, access, share, error, &unsupported);
-    if (fd >= 0 || !unsupported) return fd;
-    return create_with_temp_name(path, access, share, error);
+    Unnamed file;
+    if (!unsupported) file = make_with_tmpfile(path, access, share, error, &unsupported);
+    if (file.fd >= 0 || !unsupported) return file;
+    return make_with_temp_name(path, access, share, error);
+}
+
+int create_new(const std::string& path, unsigned access, unsigned share, SharedError* error,
+               const void* data = nullptr, size_t size = 0) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Unnamed file = make_unnamed(path, access, share, error);
+        if (file.fd < 0) return -1;
+        bool unsupported = false;
+        if (fill_unnamed(file.fd, data, size, error) &&
+            give_name(file, path, error, &unsupported)) {
+            if (!file.temp.empty()) unlink(file.temp.c_str());
+            return file.fd;
+        }
+        discard_unnamed(&file);
+        if (!unsupported) return -1;
+        g_shared_files.force_temp_name_create = true;
+    }
+    return -1;
 }
 
 // Open, or create when missing; a name that appears between the two is
@@ -656,13 +724,68 @@ bool shared_file_exists(const std::string& path) {
     return !path.empty() && lstat(path.c_str(), &st) == 0;
 }
 
+SharedFile shared_create_filled(const std::string& path, unsigned access, unsigned share,
+                                const void* data, size_t size, SharedError* error) {
+    SharedError local = SharedError::None;
+    SharedError* err = error ? error : &local;
+    *err = SharedError::None;
+    if (!valid_modes(access, share) || !(access & FILE_ACCESS_WRITE) || path.empty()) {
+        *err = SharedError::Invalid;
+        return SharedFile();
+    }
+    int fd = create_new(path, access, share, err, data, size);
+    if (fd < 0) return SharedFile();
+    SharedFile file(fd);
+    file.seek(static_cast<int64_t>(size));
+    return file;
+}
+
 bool shared_create_zero_filled(const std::string& path, int64_t size) {
+    if (size < 0) return false;
+    std::vector<uint8_t> zeros(static_cast<size_t>(size), 0);
     SharedError error = SharedError::None;
-    SharedFile file = shared_open(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, Disposition::CreateNew,
-                                  &error);
+    SharedFile file = shared_create_filled(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, zeros.data(),
+                                           zeros.size(), &error);
     // Another program got there first: its file is the one everybody uses.
-    if (!file) return error == SharedError::Exists;
-    return file.extend_to(size);
+    return file || error == SharedError::Exists;
+}
+
+bool shared_replace_whole(const std::string& path, const void* data, size_t size,
+                          SharedError* error, const OldFileOpener& open_old) {
+    SharedError local = SharedError::None;
+    SharedError* err = error ? error : &local;
+    *err = SharedError::None;
+    Unnamed file = make_unnamed(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, err);
+    if (file.fd < 0) return false;
+    if (!fill_unnamed(file.fd, data, size, err)) {
+        discard_unnamed(&file);
+        return false;
+    }
+    for (int round = 0; round < kMaxCreateRounds; ++round) {
+        bool unsupported = false;
+        if (give_name(file, path, err, &unsupported)) {
+            discard_unnamed(&file);  // the name keeps the file
+            *err = SharedError::None;
+            return true;
+        }
+        if (*err != SharedError::Exists) break;
+        // The old file goes only once nobody has it open.
+        SharedError removed = SharedError::None;
+        SharedFile old = open_old ? open_old(path, &removed)
+                                  : shared_open(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_NONE,
+                                                Disposition::OpenExisting, &removed);
+        if (!old && removed == SharedError::NotFound) continue;
+        if (!old) {
+            *err = removed;
+            break;
+        }
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            *err = error_from_errno(errno);
+            break;
+        }
+    }
+    discard_unnamed(&file);
+    return false;
 }
 
 // ---- Mounts whose locks stay on one machine ----

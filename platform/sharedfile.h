@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 static_assert(sizeof(off_t) == 8, "shared files need 64-bit file offsets");
@@ -102,6 +103,8 @@ public:
 private:
     friend SharedFile shared_open(const std::string&, unsigned, unsigned, Disposition,
                                   SharedError*);
+    friend SharedFile shared_create_filled(const std::string&, unsigned, unsigned, const void*,
+                                           size_t, SharedError*);
     explicit SharedFile(int fd) : fd_(fd) {}
     bool failed(int err);
     int fd_ = -1;
@@ -123,10 +126,28 @@ bool shared_delete(const std::string& path, SharedError* error = nullptr);
 // Whether something exists under path.
 bool shared_file_exists(const std::string& path);
 
+// Creates path as a new file (CreateNew) whose first size bytes are data,
+// all written before the file gets its name: nobody ever sees it empty or
+// half written, and a full disk leaves no file at all. The handle is left
+// at the end of the data.
+SharedFile shared_create_filled(const std::string& path, unsigned access, unsigned share,
+                                const void* data, size_t size, SharedError* error = nullptr);
+
 // Creates path as a new file (write, others may read) of size zero bytes.
 // A file that is there already is left as it is and counts as success: the
 // one another program made first is the one everybody uses.
 bool shared_create_zero_filled(const std::string& path, int64_t size);
+
+// Puts a whole new file under path in place of the one there: the new one
+// is written under no name, the old one deleted once nobody has it open,
+// and the new one given the name. Readers see the old file, no file for a
+// moment, or the new one; never a half-written one.
+// open_old opens the old file keeping everybody else out (read and write,
+// others may do nothing); by default it tries once, a program with a
+// message loop passes its waiting open.
+using OldFileOpener = std::function<SharedFile(const std::string& path, SharedError* error)>;
+bool shared_replace_whole(const std::string& path, const void* data, size_t size,
+                          SharedError* error = nullptr, const OldFileOpener& open_old = nullptr);
 
 // Whether two of our compatibility rules allow a second open: the existing
 // handle (access a1, share s1) and the new one (a2, s2).

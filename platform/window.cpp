@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/menu_view.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -317,6 +318,7 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
     w->user_data = desc.user_data;
     if (desc.parent == nullptr) {
         w->owner = desc.owner ? window_top_level(desc.owner) : nullptr;
+        placed.owner = w->owner;
         place_top_level(desc, &placed);
         if (g_ws.backend) {
             g_ws.last_error.clear();
@@ -381,6 +383,7 @@ BOOL DestroyWindow(HWND hwnd) {
     hwnd->opened_by_backend = false;
     hwnd->surface.reset();
     gdi_forget_window(hwnd);
+    menu_forget_window(hwnd);
     return 1;
 }
 

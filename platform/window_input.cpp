@@ -115,6 +115,12 @@ void route_mouse(HWND top, UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     if (msg == WM_MOUSELEAVE) return set_hover(nullptr, nullptr);
     if (live(g_input.capture)) {
+        // The hover still follows the pointer, so a held button looks hot
+        // only while the pointer is over it.
+        if (p.y >= top->nc_top && IsWindowEnabled(top)) {
+            HWND under = ChildWindowFromPoint(top, POINT{p.x, p.y - top->nc_top});
+            set_hover(under ? under : top, nullptr);
+        }
         POINT screen{p.x + top->origin.x, p.y + top->origin.y};
         ScreenToClient(g_input.capture, &screen);
         PostMessage(g_input.capture, msg, wp, MAKELPARAM(screen.x, screen.y));

@@ -8,6 +8,9 @@
 #include "records/records_config.h"
 #include "records/shared_access.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr size_t kChampionsMonth = 0;
@@ -39,6 +42,19 @@ int64_t champions_index(int year, int month) {
     return static_cast<int64_t>(year) * 12 + month - kChampionsFirstMonth;
 }
 
+namespace {
+
+// An entry past the end: the gap of empty months and the entry together,
+// so a full disk leaves the file as it was.
+bool write_beyond_end(SharedFile& file, int64_t size, int64_t at, const uint8_t* bytes,
+                      size_t length) {
+    std::vector<uint8_t> tail(static_cast<size_t>(at - std::min(at, size)) + length, 0);
+    std::copy(bytes, bytes + length, tail.end() - static_cast<std::ptrdiff_t>(length));
+    return file.append_at(std::min(at, size), tail.data(), tail.size());
+}
+
+}  // namespace
+
 bool write_champions_entry(const std::string& path, const ChampionsEntry& entry) {
     const int64_t index = champions_index(entry.year, entry.month);
     // Written anywhere else it would shift every later month out of place.
@@ -48,10 +64,17 @@ bool write_champions_entry(const std::string& path, const ChampionsEntry& entry)
         return false;
     uint8_t bytes[kChampionsEntrySize];
     encode_champions_entry(entry, bytes);
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_WRITE, FILE_SHARE_READ);
+    SharedError error = SharedError::None;
+    SharedFile file = shared_open_waiting(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, &error);
+    if (!file) return tell_open_failure(path, error);
     // The whole entry in one write: a reader sees the old month or the new.
-    return file && file.seek(index * static_cast<int64_t>(kChampionsEntrySize)) &&
-           file.write(bytes, sizeof bytes);
+    // One that cannot be completed beyond the end is cut off again.
+    const int64_t at = index * static_cast<int64_t>(kChampionsEntrySize);
+    const int64_t size = file.size();
+    bool written = size >= 0 && (at + static_cast<int64_t>(sizeof bytes) <= size
+                                     ? file.seek(at) && file.write(bytes, sizeof bytes)
+                                     : write_beyond_end(file, size, at, bytes, sizeof bytes));
+    return written || tell_write_failure(path, file);
 }
 
 bool write_champions(const std::string& leader, const std::string& second) {

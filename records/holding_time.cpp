@@ -176,12 +176,11 @@ HoldingTable rebuild_holding_table(const std::string& standings_history_path,
 namespace {
 
 bool write_new_table_file(const std::string& path, const HoldingTable& table, SharedError* error) {
-    SharedFile file =
-        shared_open(path, FILE_ACCESS_WRITE, FILE_SHARE_NONE, Disposition::CreateNew, error);
-    if (!file) return false;
     uint8_t bytes[kHoldingTableSize];
     encode_holding_table(table, bytes);
-    return file.write(bytes, sizeof bytes);
+    // Whole before it has a name: an empty table would hide every holding time.
+    return static_cast<bool>(
+        shared_create_filled(path, FILE_ACCESS_WRITE, FILE_SHARE_NONE, bytes, sizeof bytes, error));
 }
 
 bool read_table_bytes(SharedFile& file, HoldingTable* table) {

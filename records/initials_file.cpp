@@ -53,7 +53,7 @@ void append_initials(SharedFile& file, const std::string& initials, const std::s
     int64_t size = file.size();
     if (size < 0) return;
     int64_t at = size / kInitialsEntrySize * kInitialsEntrySize;
-    if (file.seek(at)) file.write(entry, sizeof entry);
+    file.append_at(at, entry, sizeof entry);
 }
 
 }  // namespace

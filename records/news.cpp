@@ -281,6 +281,22 @@ uint32_t last_byte(int64_t size) {
 
 }  // namespace
 
+std::string news_file_fault(const std::vector<uint8_t>& bytes) {
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        uint8_t b = bytes[at];
+        if (b == 0) return "a zero byte at offset " + std::to_string(at);
+        char c = static_cast<char>(b == kFixedKey ? b : b ^ kFixedKey);
+        if (static_cast<unsigned char>(c) < 0x20 && c != kNewsBell)
+            return "a control character at offset " + std::to_string(at);
+    }
+    const size_t end = std::strlen(kNewsEnd);
+    std::string tail;
+    for (size_t at = bytes.size() >= end ? bytes.size() - end : 0; at < bytes.size(); ++at)
+        tail += static_cast<char>(bytes[at] == kFixedKey ? bytes[at] : bytes[at] ^ kFixedKey);
+    if (!bytes.empty() && tail != kNewsEnd) return "the last announcement is not whole";
+    return std::string();
+}
+
 NewsRead read_new_announcements(const std::string& news_path, uint32_t* news_offset) {
     NewsRead result;
     const bool first = !g_news.first_read_done;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr char kNewsBell = 7;
 constexpr const char* kNewsEnd = "...   ";
@@ -116,3 +117,8 @@ struct NewsRead {
 // takes again. A file that cannot be opened or read leaves the offset as
 // it is; an offset past the end moves back to the last byte.
 NewsRead read_new_announcements(const std::string& news_path, uint32_t* news_offset);
+
+// What is wrong with the bytes of a news file, or empty when every
+// announcement in it is whole: scrambled text has no zero bytes, no control
+// characters but the bell, and every announcement ends in kNewsEnd.
+std::string news_file_fault(const std::vector<uint8_t>& bytes);

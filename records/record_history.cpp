@@ -77,13 +77,14 @@ bool append_record_history_file(const std::string& path, int category, uint32_t 
         // Made by another machine a moment ago: append to theirs.
         if (made != CreateResult::Exists) return made == CreateResult::Created;
     }
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ);
-    if (!file) return false;
+    SharedError error = SharedError::None;
+    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ, &error);
+    if (!file) return tell_open_failure(path, error);
     int64_t end = file.size();
-    if (end < 0) return false;
+    if (end < 0) return tell_write_failure(path, file);
     // A write cut short earlier must not shift every later entry.
     int64_t at = end - end % static_cast<int64_t>(kHistoryEntrySize);
-    return file.seek(at) && file.write(entry, sizeof entry);
+    return file.append_at(at, entry, sizeof entry) || tell_write_failure(path, file);
 }
 
 bool append_record_history(int category, uint32_t value) {

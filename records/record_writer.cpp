@@ -5,6 +5,7 @@
 #include "platform/waiting_open.h"
 #include "records/data_paths.h"
 #include "records/le_bytes.h"
+#include "records/log.h"
 #include "records/record_area.h"
 #include "records/records_config.h"
 #include "records/shared_access.h"
@@ -47,13 +48,6 @@ std::vector<uint8_t> pixel_file_bytes(const std::vector<MetaRecord>& recording) 
         entry += kPixelEntrySize;
     }
     return bytes;
-}
-
-// Over an older file: it belongs to the record being replaced.
-bool rewrite_pixel_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_WRITE, FILE_SHARE_READ);
-    if (!file || !file.write(bytes.data(), bytes.size())) return false;
-    return file.truncate(static_cast<int64_t>(bytes.size()));
 }
 
 // The reader's empty slot, not a stored value of 1 (which is a real best).
@@ -128,10 +122,14 @@ bool write_pixel_file(const std::vector<MetaRecord>& recording, const std::strin
         return false;
     }
     std::vector<uint8_t> bytes = pixel_file_bytes(recording);
-    switch (create_shared_file(path, bytes.data(), bytes.size())) {
-        case CreateResult::Created: return true;
-        case CreateResult::Exists: return rewrite_pixel_file(path, bytes);
-        case CreateResult::Failed: return false;
-    }
+    // Written whole under no name, then put in place of an older file (which
+    // belongs to the record being replaced): a replay never paints half a
+    // picture, and a full disk leaves the old one.
+    SharedError error = SharedError::None;
+    auto wait_for_old = [](const std::string& old, SharedError* why) {
+        return shared_open_waiting(old, FILE_ACCESS_READ_WRITE, FILE_SHARE_NONE, why);
+    };
+    if (shared_replace_whole(path, bytes.data(), bytes.size(), &error, wait_for_old)) return true;
+    log_file_fault(path, shared_error_text(error));
     return false;
 }

@@ -39,11 +39,13 @@ CreateResult create_shared_file(const std::string& path, const void* data, size_
     SharedError error = SharedError::None;
     // Never truncating: a file another machine created a moment ago may
     // already hold its first entries.
-    SharedFile file =
-        shared_open(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, Disposition::CreateNew, &error);
-    if (!file) return error == SharedError::Exists ? CreateResult::Exists : CreateResult::Failed;
-    if (size > 0 && !file.write(data, size)) return CreateResult::Failed;
-    return CreateResult::Created;
+    // Its first bytes go in before it has a name: a full disk leaves no
+    // empty or half-written file behind.
+    SharedFile file = shared_create_filled(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, data, size, &error);
+    if (file) return CreateResult::Created;
+    if (error == SharedError::Exists) return CreateResult::Exists;
+    tell_open_failure(path, error);
+    return CreateResult::Failed;
 }
 
 namespace {

@@ -68,22 +68,23 @@ bool append_history_entry(const std::string& path, const std::string& name,
                           uint16_t records_held) {
     uint8_t entry[kStandingsHistoryEntrySize];
     encode_standings_history_entry(name, records_held, now_seconds(), entry);
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_WRITE, FILE_SHARE_READ);
-    if (!file) return false;
+    SharedError error = SharedError::None;
+    SharedFile file = shared_open_waiting(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, &error);
+    if (!file) return tell_open_failure(path, error);
     int64_t size = file.size();
-    if (size < 0) return false;
+    if (size < 0) return tell_write_failure(path, file);
     if (size < static_cast<int64_t>(kStandingsHistoryHeaderSize)) {
         // A creation cut short: give the file its header before the entry.
         uint8_t header[kStandingsHistoryHeaderSize];
         put_u32(header, now_seconds());
-        if (!file.seek(0) || !file.write(header, sizeof header)) return false;
+        if (!file.append_at(0, header, sizeof header)) return tell_write_failure(path, file);
         size = kStandingsHistoryHeaderSize;
     }
     int64_t whole = (size - static_cast<int64_t>(kStandingsHistoryHeaderSize)) /
                     static_cast<int64_t>(kStandingsHistoryEntrySize);
     int64_t at = static_cast<int64_t>(kStandingsHistoryHeaderSize) +
                  whole * static_cast<int64_t>(kStandingsHistoryEntrySize);
-    return file.seek(at) && file.write(entry, sizeof entry);
+    return file.append_at(at, entry, sizeof entry) || tell_write_failure(path, file);
 }
 
 }  // namespace

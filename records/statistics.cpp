@@ -46,25 +46,30 @@ void add_to_block(std::vector<uint8_t>* block, std::initializer_list<Addition> a
 // Nobody may touch a statistics file before its first block is in.
 CreateResult create_counted(const std::string& path, const std::vector<uint8_t>& block) {
     SharedError error = SharedError::None;
-    SharedFile file =
-        shared_open(path, FILE_ACCESS_WRITE, FILE_SHARE_NONE, Disposition::CreateNew, &error);
-    if (!file) return error == SharedError::Exists ? CreateResult::Exists : CreateResult::Failed;
-    return file.write(block.data(), block.size()) ? CreateResult::Created : CreateResult::Failed;
+    // Whole before it has a name: never an empty file that hides the count.
+    SharedFile file = shared_create_filled(path, FILE_ACCESS_WRITE, FILE_SHARE_NONE, block.data(),
+                                           block.size(), &error);
+    if (file) return CreateResult::Created;
+    if (error == SharedError::Exists) return CreateResult::Exists;
+    tell_open_failure(path, error);
+    return CreateResult::Failed;
 }
 
 // Read-modify-write keeping other writers out (readers may stay), so two
 // machines counting at once both get their count in.
 bool update_counted(const std::string& path, BlockShape shape,
                     std::initializer_list<Addition> additions) {
-    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ);
-    if (!file) return false;
+    SharedError error = SharedError::None;
+    SharedFile file = shared_open_waiting(path, FILE_ACCESS_READ_WRITE, FILE_SHARE_READ, &error);
+    if (!file) return tell_open_failure(path, error);
     std::vector<uint8_t> block(shape.size, 0);
     long got = file.read(block.data(), block.size());
-    if (got < 0) return false;
+    if (got < 0) return tell_write_failure(path, file);
     // Empty: its maker's first write never came. Counting starts now.
     if (got == 0) block = fresh_block(shape);
     add_to_block(&block, additions);
-    return file.seek(0) && file.write(block.data(), block.size());
+    if (file.seek(0) && file.write(block.data(), block.size())) return true;
+    return tell_write_failure(path, file);
 }
 
 bool count_in_file(const std::string& path, BlockShape shape,
@@ -129,4 +134,20 @@ void count_orbit_statistics(int star_count) { count_for_site_and_user(kOrbitsFlo
 
 void count_world_record_statistics(int star_count, bool missed) {
     count_for_site_and_user(missed ? kRecordsMissed : kRecordsBroken, star_count);
+}
+
+uint64_t StatisticsCounts::total(int kind) const {
+    uint64_t sum = 0;
+    for (uint32_t count : counters[kind]) sum += count;
+    return sum;
+}
+
+StatisticsCounts decode_statistics(const uint8_t* bytes) {
+    StatisticsCounts counts;
+    counts.created = get_u32(bytes + kStatisticsCreated);
+    for (int kind = kOrbitsFlown; kind <= kRecordsMissed; ++kind) {
+        for (int s = 0; s < kStatisticsStarIndexes; ++s)
+            counts.counters[kind][s] = get_u32(bytes + statistic_offset(kind, s));
+    }
+    return counts;
 }

@@ -53,3 +53,12 @@ void count_orbit_statistics(int star_count);
 // One monthly world record, stored or missed for lack of orbits, for the
 // site and then for the user.
 void count_world_record_statistics(int star_count, bool missed);
+
+// A statistics file as read back (the one reader of the format).
+struct StatisticsCounts {
+    uint32_t created = 0;
+    uint32_t counters[3][kStatisticsStarIndexes] = {};  // by kind, then star index
+    uint64_t total(int kind) const;
+};
+// Decodes a 136-byte statistics block.
+StatisticsCounts decode_statistics(const uint8_t* bytes);

@@ -31,7 +31,6 @@ struct ShownFile {
     uint16_t version = kProgramVersion;
     std::vector<ShownSlot> slots;
     std::vector<UserTableEntry> users;
-    int64_t torn_user_bytes = 0;
 };
 
 std::string directory_of(const std::string& path) {
@@ -135,40 +134,23 @@ void print_json(const ShownFile& file) {
 
 int run_show(const std::string& path, bool json) {
     if (directory_exists(path)) return report_failure(path, "a directory, not a record file");
-    SharedError error = SharedError::None;
-    SharedFile file = shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ_WRITE,
-                                  Disposition::OpenExisting, &error);
-    if (!file) return report_failure(path, shared_error_text(error));
+    RecordFileContents contents = read_record_file(path);
+    if (contents.error != SharedError::None) return report_failure(path, shared_error_text(contents.error));
+    if (contents.check.problem != RecordFileProblem::None) return report_record_faults(path, contents.check);
     ShownFile shown;
     shown.path = path;
-    shown.size = file.size();
-    std::vector<uint8_t> area(kRecordBufferSize, 0);
-    if (shown.size < 0 || file.read(area.data(), area.size()) < 0)
-        return report_failure(path, "read error");
-    RecordFileCheck check = check_record_area(area.data(), shown.size);
-    if (check.problem == RecordFileProblem::Garbage)
-        return report_failure(path, "not a record file (" + check.detail + ")");
-    if (check.problem == RecordFileProblem::Truncated)
-        return report_failure(path, "truncated record file (" + check.detail + ")");
-    shown.version = check.version;
+    shown.size = contents.size;
+    shown.version = contents.check.version;
     // Slots without a stored rating are rated from the history beside the file.
     RecordHistory history;
     std::string history_path = directory_of(path) + "/" + kRecordHistoryFile;
+    SharedError error = SharedError::None;
     if (!load_record_history_file(history_path, &history, &error))
         return report_failure(history_path, shared_error_text(error));
     int categories = categories_for_version(shown.version);
-    for (int c = 0; c < categories; ++c) shown.slots.push_back(show_slot(area.data(), c, history));
-    int64_t table = static_cast<int64_t>(check.record_area_size);
-    shown.users = read_user_table(file, table);
-    for (const UserTableEntry& u : shown.users) {
-        if (!user_record_looks_valid(u.record))
-            return report_failure(path, "not a record file (user record " +
-                                            std::to_string(u.file_index) + ": name not terminated)");
-    }
-    if (shown.size > table) shown.torn_user_bytes = (shown.size - table) % kUserRecordSize;
-    if (shown.torn_user_bytes > 0)
-        std::fprintf(stderr, "zarvictl: %s: ignoring a torn user record of %lld bytes at the end\n",
-                     path.c_str(), static_cast<long long>(shown.torn_user_bytes));
+    for (int c = 0; c < categories; ++c)
+        shown.slots.push_back(show_slot(contents.area.data(), c, history));
+    shown.users = contents.users;
     if (json) {
         print_json(shown);
     } else {

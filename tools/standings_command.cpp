@@ -26,21 +26,12 @@ int64_t reference_time_for(int year, int month) {
     return month_end < 0 || month_end > now ? now : month_end;
 }
 
-// The monthly record file opened as any reader opens it, to say why it
+// The monthly record file read as any reader reads it, to say why it
 // cannot be used before anything is computed from it.
 int check_monthly_record_file(const std::string& path) {
-    SharedError error = SharedError::None;
-    SharedFile file = shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ_WRITE,
-                                  Disposition::OpenExisting, &error);
-    if (!file) return report_failure(path, shared_error_text(error));
-    std::vector<uint8_t> area(kRecordBufferSize, 0);
-    int64_t size = file.size();
-    if (size < 0 || file.read(area.data(), area.size()) < 0) return report_failure(path, "read error");
-    RecordFileCheck check = check_record_area(area.data(), size);
-    if (check.problem == RecordFileProblem::Garbage)
-        return report_failure(path, "not a record file (" + check.detail + ")");
-    if (check.problem == RecordFileProblem::Truncated)
-        return report_failure(path, "truncated record file (" + check.detail + ")");
+    RecordFileContents contents = read_record_file(path);
+    if (contents.error != SharedError::None) return report_failure(path, shared_error_text(contents.error));
+    if (contents.check.problem != RecordFileProblem::None) return report_record_faults(path, contents.check);
     return 0;
 }
 

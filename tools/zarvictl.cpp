@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "records/formats.h"
+#include "records/record_file_check.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,11 @@ void print_usage() {
         "  standings [DATADIR] [--month YYMM] [--json]\n"
         "                             a month's standings (default: this month in the\n"
         "                             configured data directory)\n"
+        "  check DATADIR [--month YYMM] [--json]\n"
+        "                             check every file of a data directory (of every\n"
+        "                             month, or of one): one line per problem and a\n"
+        "                             summary; per user the quota counter against the\n"
+        "                             orbits counted in the statistics\n"
         "\n"
         "Options:\n"
         "  --json       print one JSON object instead of text\n"
@@ -34,8 +40,8 @@ void print_usage() {
         "  --help       show this help\n"
         "  --version    show the version\n"
         "\n"
-        "Exit status: 0 done, 1 a file could not be read (missing, in use, truncated\n"
-        "or not a record file), 2 a bad argument.\n");
+        "Exit status: 0 done, 1 a file could not be read (missing, in use, truncated,\n"
+        "damaged or not a record file) or check found a problem, 2 a bad argument.\n");
 }
 
 int bad_argument(const std::string& message) {
@@ -98,6 +104,14 @@ int command_show(const Arguments& args) {
     return run_show(args.positional[0], args.json);
 }
 
+int command_check(const Arguments& args) {
+    if (args.positional.size() != 1) return bad_argument("check needs exactly one DATADIR");
+    int year = 0, month = 0;
+    if (args.month_given && !parse_month(args.month, &year, &month))
+        return bad_argument("bad month '" + args.month + "' (YYMM, month 01 to 12)");
+    return run_check(args.positional[0], args.month_given ? args.month : std::string(), args.json);
+}
+
 int command_standings(const Arguments& args) {
     if (args.positional.size() > 1) return bad_argument("standings takes at most one DATADIR");
     StandingsRequest request;
@@ -122,6 +136,16 @@ int command_standings(const Arguments& args) {
 
 int report_failure(const std::string& what, const std::string& reason) {
     std::fprintf(stderr, "zarvictl: %s: %s\n", what.c_str(), reason.c_str());
+    return 1;
+}
+
+int report_record_faults(const std::string& path, const RecordFileCheck& check) {
+    for (const RecordFault& fault : check.faults) {
+        const char* what = fault.kind == RecordFileProblem::Truncated ? "truncated record file"
+                           : fault.kind == RecordFileProblem::Garbage ? "not a record file"
+                                                                      : "damaged record file";
+        report_failure(path, std::string(what) + " (" + printable(fault.detail) + ")");
+    }
     return 1;
 }
 
@@ -154,5 +178,6 @@ int main(int argc, char** argv) {
     if (int status = parse_options(argc, argv, &args)) return status;
     if (command == "show") return command_show(args);
     if (command == "standings") return command_standings(args);
+    if (command == "check") return command_check(args);
     return bad_argument("unknown command '" + command + "'");
 }

@@ -35,7 +35,9 @@ public:
     const char* name() const override { return "headless"; }
 
     bool open_window(HWND, const WindowDesc& desc, int* width, int* height, std::string*) override {
-        if (desc.mode == WindowMode::Windowed) {
+        // Popups (menus) have their own size too; only full-screen and
+        // embedded windows take the screen's.
+        if (desc.mode == WindowMode::Windowed || desc.mode == WindowMode::Popup) {
             *width = desc.width;
             *height = desc.height;
         } else {

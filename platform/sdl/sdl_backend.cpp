@@ -57,6 +57,9 @@ public:
     void set_cursor(int cursor) override;
     void set_clipboard(const std::string& text) override;
     std::string clipboard() override;
+    void set_icon(HWND hwnd, const Surface* icon) override;
+    void request_attention(HWND hwnd, bool on) override;
+    int dpi() override;
 
 private:
     SdlWindow* find(HWND hwnd);
@@ -86,6 +89,7 @@ private:
     SdlAudio audio_;
     bool cursor_shown_ = true;
     SDL_Cursor* cursors_[5] = {};
+    int dpi_ = 0;  // asked once
 };
 
 SdlBackend::~SdlBackend() {
@@ -117,6 +121,11 @@ bool SdlBackend::open_window(HWND hwnd, const WindowDesc& desc, int* width, int*
     x11_survive_connection_loss(window);
     SDL_GetWindowSize(window, width, height);
     if (desc.mode == WindowMode::FullScreen) SDL_RaiseWindow(window);
+    // Dialogs stay above the window that owns them.
+    if (desc.owner && desc.mode == WindowMode::Windowed) {
+        if (SdlWindow* owner = find(desc.owner); owner && !owner->embedded && !owner->gone)
+            SDL_SetWindowModalFor(window, owner->window);
+    }
     apply_cursor_visibility(w.get());
     windows_.push_back(std::move(w));
     return true;
@@ -222,6 +231,35 @@ std::string SdlBackend::clipboard() {
     std::string out = text ? text : "";
     SDL_free(text);
     return out;
+}
+
+void SdlBackend::set_icon(HWND hwnd, const Surface* icon) {
+    SdlWindow* w = find(hwnd);
+    if (!w || w->gone || w->embedded || !icon || icon->width <= 0 || icon->height <= 0) return;
+    std::vector<uint32_t> pixels(icon->pixels.size());
+    // Opaque copy: our pixels keep their top byte free.
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = icon->pixels[i] | 0xFF000000u;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon->width, icon->height, 32, icon->width * 4,
+                                                        SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return;
+    SDL_SetWindowIcon(w->window, s);
+    SDL_FreeSurface(s);
+}
+
+// The urgency hint on X11.
+void SdlBackend::request_attention(HWND hwnd, bool on) {
+    SdlWindow* w = find(hwnd);
+    if (!w || w->gone || w->embedded) return;
+    SDL_FlashWindow(w->window, on ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
+}
+
+int SdlBackend::dpi() {
+    if (dpi_ == 0) {
+        std::string error;
+        const int desktop = sdl_video_start(&error) && sdl_video_is_x11() ? x11_desktop_dpi() : 0;
+        dpi_ = desktop > 0 ? desktop : 96;
+    }
+    return dpi_;
 }
 
 void SdlBackend::clip_cursor(const RECT* rect) {

@@ -2,9 +2,11 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <poll.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -119,4 +121,21 @@ bool x11_wait_for_input(SDL_Window* window, int timeout_ms) {
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
     poll(&fd, 1, timeout_ms);
     return true;
+}
+
+int x11_desktop_dpi() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    int dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        XrmDatabase db = XrmGetStringDatabase(resources);
+        char* type = nullptr;
+        XrmValue value;
+        if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+            dpi = static_cast<int>(std::strtod(value.addr, nullptr) + 0.5);
+        if (db) XrmDestroyDatabase(db);
+    }
+    XCloseDisplay(display);
+    return dpi >= 48 && dpi <= 480 ? dpi : 0;
 }

@@ -33,6 +33,10 @@ bool x11_watch_foreign_window(SDL_Window* window);
 // Whether a raw window-system event says the X window xid was destroyed.
 bool x11_is_destroy_event(const SDL_Event& event, unsigned long xid);
 
+// The resolution the desktop asks for (the Xft.dpi resource), 0 when it
+// says nothing.
+int x11_desktop_dpi();
+
 // Waits until the X connection of an SDL window has input, a signal arrives,
 // or timeout_ms pass. False when the window is not on X11 (nothing waited).
 bool x11_wait_for_input(SDL_Window* window, int timeout_ms);

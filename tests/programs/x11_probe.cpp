@@ -6,6 +6,7 @@
 //                               its size)
 //   x11_probe exists XID        exit 0 when the window exists
 //   x11_probe ping              exit 0 when the display answers
+//   x11_probe click XID X Y     move the pointer there and click the left button
 #include "smoke_pattern.h"
 
 #include <X11/Xlib.h>
@@ -157,12 +158,39 @@ int ping() {
 
 }  // namespace
 
+// The pointer is really moved (the window sees it enter); the button is
+// sent as an event, there being no input extension to ask for.
+int click(const char* xid_text, int x, int y) {
+    Display* d = open_display();
+    const Window win = parse_xid(xid_text);
+    XWarpPointer(d, None, win, 0, 0, 0, 0, x, y);
+    XSync(d, False);
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.display = d;
+        e.xbutton.window = win;
+        e.xbutton.root = DefaultRootWindow(d);
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(d, win, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        XSync(d, False);
+    }
+    const bool ok = !probe_errors.failed;
+    XCloseDisplay(d);
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "host-window") == 0) return host_window(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "find") == 0) return find(argv[2]);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "check") == 0) return check(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "exists") == 0) return exists(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "ping") == 0) return ping();
+    if (argc == 5 && std::strcmp(argv[1], "click") == 0) return click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     std::fprintf(stderr, "usage: x11_probe host-window WxH | find TITLE | check XID [WxH] | exists XID | ping\n");
     return 2;
 }

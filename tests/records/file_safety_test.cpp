@@ -8,7 +8,13 @@
 #include "record_fixture.h"
 #include "records/data_paths.h"
 #include "records/log.h"
+#include "records/champions.h"
+#include "records/holding_time.h"
+#include "records/initials_file.h"
 #include "records/news.h"
+#include "records/record_history.h"
+#include "records/record_writer.h"
+#include "records/standings_history.h"
 #include "records/record_area.h"
 #include "records/records_config.h"
 #include "records/statistics.h"
@@ -19,6 +25,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -175,6 +182,88 @@ TEST_F(FileSafetyTest, NoCountIsLostWhenOneUserFliesOnSeveralMachines) {
     }
     read_user_record(false);
     EXPECT_EQ(g_user.quota_counter, kMachines * kLaunches);
+}
+
+// From the next write on, the disk is full.
+void fill_the_disk() { g_shared_files.fault = {WriteFaultKind::DiskFullFrom, g_shared_files.writes + 1}; }
+
+TEST_F(FileSafetyTest, AppendThatCannotBeCompletedIsCutBackToTheOldSize) {
+    const RunPaths& paths = run_paths();
+    g_records_config.initials = "PT";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void()> append;
+    } cases[] = {
+        {"news", paths.news, [&] { append_announcement(paths.news, "Pat got Longest Orbit...   "); }},
+        {"record history", paths.record_history, [&] { append_record_history(3, 1234); }},
+        {"standings history", paths.standings_history, [] { record_records_held_change("Pat", 2); }},
+        {"user table", paths.monthly_record, [] {
+             g_records_config.user_name = "Newcomer";
+             quota_step_at_launch(false, 0);
+             update_user_record();
+         }},
+        {"initials", paths.initials, [] { record_initials("NC", "Newcomer"); }},
+        {"champions", data_path("ZACH.DAT"), [this] {
+             write_champions_entry(data_path("ZACH.DAT"), {12, 2026, "Pat", "Sam"});
+         }},
+    };
+    // Every file there already, with something in it.
+    append_announcement(paths.news, "Sam got Loopiest Orbit...   ");
+    append_record_history(1, 99);
+    record_records_held_change("Sam", 1);
+    update_user_record();
+    record_initials("PT", "Pat");
+    write_champions_entry(data_path("ZACH.DAT"), {1, 2000, "Old", ""});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before = read_file(c.path);
+        ASSERT_FALSE(before.empty());
+        fill_the_disk();
+        c.append();
+        reset_shared_file_state();
+        EXPECT_EQ(read_file(c.path), before);
+    }
+    EXPECT_GE(log_lines_with("no space left"), 1u) << log_text();
+}
+
+TEST_F(FileSafetyTest, FilesMadeOnAFullDiskAreNotLeftEmptyOrHalfWritten) {
+    g_records_config.initials = "AB";
+    fill_the_disk();
+    count_orbit_statistics(20);
+    count_category_statistic(3, 500, 20);
+    store_record_slot(data_path("ABPB2612.DAT"), 0, make_record_slot("Pat", 5));
+    append_record_history(3, 1234);
+    reset_shared_file_state();
+    for (const char* name : {"Stats/ZASTAT2.DAT", "Stats/STATAB.DAT", "Stats/CATSTAT2.DAT",
+                             "ABPB2612.DAT", "ZAWRHIST.DAT"})
+        EXPECT_FALSE(shared_file_exists(data_path(name))) << name;
+    // With room again the counts start as usual.
+    count_orbit_statistics(20);
+    EXPECT_EQ(read_file(data_path("Stats/ZASTAT2.DAT")).size(), kStatisticsFileSize);
+}
+
+TEST_F(FileSafetyTest, PixelFileIsReplacedWholeOrNotAtAll) {
+    std::string path = data_path("ZAWR2612.A05");
+    std::vector<MetaRecord> old_points(3), new_points(500);
+    for (size_t i = 0; i < new_points.size(); ++i) new_points[i].x = static_cast<int32_t>(i);
+    ASSERT_TRUE(write_pixel_file(old_points, path));
+    std::string old_bytes = read_file(path);
+    fill_the_disk();
+    EXPECT_FALSE(write_pixel_file(new_points, path));
+    reset_shared_file_state();
+    EXPECT_EQ(read_file(path), old_bytes);
+    // A reader holding the old file keeps its picture; the new one takes the name.
+    SharedFile reader =
+        shared_open(path, FILE_ACCESS_READ, FILE_SHARE_READ, Disposition::OpenExisting);
+    ASSERT_TRUE(reader);
+    std::thread release([&] {
+        usleep(20000);
+        reader.close();
+    });
+    EXPECT_TRUE(write_pixel_file(new_points, path));
+    release.join();
+    EXPECT_EQ(read_file(path).size(), new_points.size() * 8);
 }
 
 }  // namespace

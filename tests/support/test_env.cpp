@@ -1,8 +1,10 @@
 #include "support/test_env.h"
 
+#include "platform/accelerators.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/menu.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
@@ -37,6 +39,8 @@ void PlatformTest::SetUp() {
     reset_window_system();
     reset_gdi();
     reset_resources();
+    reset_menus();
+    reset_accelerators();
     clear_sounds_played();
     clock_restart_virtual();
     clock_set_local(2026, 12, 14, 10, 0, 0);
@@ -53,6 +57,8 @@ void PlatformTest::TearDown() {
     reset_window_system();
     reset_gdi();
     reset_resources();
+    reset_menus();
+    reset_accelerators();
     delete env;
     env = nullptr;
 }

@@ -159,12 +159,41 @@ TEST_F(ZarvictlTest, FilesThatCannotBeShown) {
     EXPECT_NE(r.err.find("a directory"), std::string::npos) << r.err;
 }
 
-TEST_F(ZarvictlTest, TornUserRecordIsShownWithANote) {
-    ASSERT_TRUE(write_file(path("ZAWR2612.DAT"), record_file("Pat", 1, "Kim", 0) + "tor"));
-    ToolRun r = run({"show", path("ZAWR2612.DAT")});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("torn user record of 3 bytes"), std::string::npos);
-    EXPECT_NE(r.out.find("Users: 1"), std::string::npos);
+// Never garbage shown as data with status 0: each damage is said, with where.
+TEST_F(ZarvictlTest, DamageIsReportedNotShown) {
+    std::string good = record_file("Pat", 1, "Kim", 0);
+    std::string no_holder = good;
+    no_holder[5 * kSlotSize + kSlotHolder] = 0;
+    std::string many_stars = good;
+    put_u16(reinterpret_cast<uint8_t*>(&many_stars[5 * kSlotSize + kSlotLaunch + kLaunchStarCount]), 300);
+    std::string negative_quota = record_file("Pat", 1, "Kim", 100);
+    std::string huge_quota = record_file("Pat", 1, "Kim", 900000);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"ZAWR2612.DAT", good + "tor", "torn user record of 3 bytes"},
+        {"ZAWR2611.DAT", no_holder, "slot 5 (Loopiest Orbit): holder not readable"},
+        {"ZAWR2610.DAT", many_stars, "impossible star count 300"},
+        {"ZAWR2609.DAT", negative_quota, "user record 0 (Kim): impossible quota word 100"},
+        {"ZAWR2608.DAT", huge_quota, "impossible quota word 900000"},
+        {"PTPB2612.DAT", good, "a user table (29 bytes after the record area) in a file that has none"},
+        {"ZARVIWR.DAT", good, "in a file that has none"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write_file(path(c.name), c.bytes));
+        for (bool json : {false, true}) {
+            ToolRun r = json ? run({"show", path(c.name), "--json"}) : run({"show", path(c.name)});
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+            EXPECT_EQ(r.out, "") << c.name;
+        }
+        if (c.name[0] == 'Z' && c.name[4] == '2') {
+            ToolRun r = run({"standings", env.datadir(), "--month", std::string(c.name + 4, 4)});
+            EXPECT_EQ(r.status, 1) << c.name;
+        }
+    }
 }
 
 TEST_F(ZarvictlTest, FileHeldAgainstReadersIsInUse) {

@@ -2,6 +2,7 @@
 
 #include "effects/sounds.h"
 #include "hof/main_window.h"
+#include "hof/menus.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
@@ -159,6 +160,7 @@ int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_fail
             if (IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
             continue;
         }
+        if (window->accelerators && TranslateAccelerator(window->hwnd, window->accelerators, &msg)) continue;
         DispatchMessage(&msg);
     }
 }
@@ -186,12 +188,15 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
         free_record_data();
         return 0;
     }
+    window.accelerators = create_hof_accelerators();
+    if (!window.accelerators) std::fprintf(stderr, "zarvihof: Couldn't load accelerators!\n");
     SetActiveWindow(hwnd);
     SetFocus(hwnd);
     if (cmd.all_time) hof_command(&window, kCmdShowAllTime);
     if (!cmd.open_file.empty()) hof_open_file(&window, cmd.open_file);
     bool screenshot_failed = false;
     const int code = message_loop(cmd, &window, &screenshot_failed);
+    DestroyAcceleratorTable(window.accelerators);
     free_record_data();
     return screenshot_failed ? 1 : code;
 }

@@ -1,5 +1,6 @@
 #include "hof/main_window.h"
 
+#include "hof/menus.h"
 #include "hof/window_paint.h"
 #include "platform/clock.h"
 #include "platform/help.h"
@@ -105,6 +106,7 @@ void start_flashing(HofWindow* w) {
 
 void rebuild_boards(HofWindow* w) {
     w->boards = build_boards(w->model);
+    install_boards(w->hwnd, w->boards);
     if (w->hooks.boards_rebuilt) w->hooks.boards_rebuilt(w->hwnd, w->boards);
 }
 
@@ -181,7 +183,7 @@ void set_replay_kind(HofWindow* w, DWORD instant) {
 void set_scale(HofWindow* w, DWORD scale) {
     w->model.settings.scale = scale;
     write_hof_setting("Scale", scale);
-    if (w->hooks.boards_rebuilt) w->hooks.boards_rebuilt(w->hwnd, w->boards);  // the menu shows the check
+    check_scale(w->hwnd, scale);
 }
 
 void open_record_file_command(HofWindow* w) {
@@ -250,6 +252,7 @@ void on_create(HofWindow* w, HWND hwnd) {
     w->hwnd = hwnd;
     w->row_font = CreateFont(13, FW_BOLD, false, "MS Sans Serif");
     w->header_font = CreateFont(15, FW_BOLD, false, "MS Sans Serif");
+    install_hof_menus(hwnd, w->model.settings.scale);
     create_pictures(&w->pictures, w->layout);
     SetWindowIcons(hwnd, w->pictures.icon, w->pictures.icon_alternate);
     std::vector<RECT> occupied;
@@ -467,7 +470,6 @@ LRESULT HofWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         mouse_up(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     case WM_KEYDOWN:
-        if (wp == VK_F1) hof_command(w, kCmdHelp);
         if (wp == VK_RETURN) hof_command(w, kIdOk);
         return 0;
     case WM_SYSKEYDOWN:

@@ -75,6 +75,7 @@ struct HofWindow {
     bool flashing = false;
     bool active = false;
     HofBoards boards;       // as last built
+    struct AcceleratorTable* accelerators = nullptr;  // F1
 };
 
 // The window procedure; WM_CREATE's lParam is the HofWindow.

@@ -143,6 +143,22 @@ bool write_screenshot(HWND hwnd, const std::string& path) {
     return false;
 }
 
+// Opens a menu of the bar as a user would by keyboard, and the submenu of
+// its first line when it has one, so the picture shows a leader board.
+void open_menu_for_picture(HofWindow* window, int position) {
+    static const char kMnemonics[] = "FROACWH";
+    if (position < 0 || position > 6) return;
+    headless_press(window->hwnd, static_cast<UINT>(kMnemonics[position]), MOD_ALT);
+    PumpWaitingMessages();
+    const std::optional<BoardMenu>* boards[] = {nullptr, nullptr, &window->boards.orbits_left, &window->boards.rating,
+                                                &window->boards.records, &window->boards.who_is, nullptr};
+    const std::optional<BoardMenu>* board = boards[position];
+    if (board && *board && !(*board)->lines.empty() && (*board)->lines[0].kind == MenuLine::Kind::Popup) {
+        headless_press(window->hwnd, VK_RIGHT);
+        PumpWaitingMessages();
+    }
+}
+
 // Dispatches messages until the virtual time is up (headless) or the window
 // has gone; returns the quit code.
 int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_failed) {
@@ -156,6 +172,7 @@ int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_fail
         if (r < 0) {
             ending = true;
             if (IsWindow(window->hwnd)) show_blinking_cells(window);
+            if (IsWindow(window->hwnd) && cmd.menu >= 0) open_menu_for_picture(window, cmd.menu);
             if (!cmd.screenshot.empty() && !write_screenshot(window->hwnd, cmd.screenshot)) *screenshot_failed = true;
             if (IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
             continue;

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/png.h"
 #include "platform/random.h"
+#include "platform/termination.h"
 #include "records/record_area.h"
 
 #include <cmath>
@@ -166,10 +167,16 @@ int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_fail
     bool ending = false;
     MSG msg;
     for (;;) {
-        const int64_t deadline = cmd.headless && !ending ? end_ms : -1;
+        if (!ending && termination_requested()) {
+            ending = true;
+            if (IsWindow(window->hwnd)) PostMessage(window->hwnd, WM_CLOSE, 0, 0);
+        }
+        // Outside headless runs wake up now and then to see a signal.
+        const int64_t deadline = cmd.headless ? (ending ? -1 : end_ms) : clock_monotonic_ms() + 100;
         const BOOL r = GetMessageUntil(&msg, deadline);
         if (r == 0) return static_cast<int>(msg.wParam);
         if (r < 0) {
+            if (!cmd.headless) continue;
             ending = true;
             if (IsWindow(window->hwnd)) show_blinking_cells(window);
             if (IsWindow(window->hwnd) && cmd.menu >= 0) open_menu_for_picture(window, cmd.menu);
@@ -194,6 +201,7 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
         return 0;
     }
     if (!choose_backend(cmd, make_display)) return 1;
+    watch_termination_signals();
     if (cmd.seed_given) random_fix_seed(cmd.seed);
     register_record_sounds();
     if (!allocate_record_data()) return -1;

@@ -2,6 +2,7 @@
 
 #include "hof/menus.h"
 #include "hof/window_paint.h"
+#include "platform/choosers.h"
 #include "platform/clock.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
@@ -187,10 +188,13 @@ void set_scale(HofWindow* w, DWORD scale) {
 }
 
 void open_record_file_command(HofWindow* w) {
-    if (!w->hooks.choose_record_file) return;
-    const std::string chosen =
-        w->hooks.choose_record_file(w->hwnd, w->model.settings.data_directory, w->model.view.filter_index);
-    if (!chosen.empty()) hof_open_file(w, chosen);
+    OpenFileRequest request;
+    request.title = kOpenRecordFileTitle;
+    request.start_folder = w->model.settings.data_directory;
+    request.filters = file_filters_from_string(kRecordFileFilters);
+    request.filter_index = w->model.view.filter_index;
+    request.must_exist = true;
+    if (ChooseFileToOpen(w->hwnd, &request)) hof_open_file(w, request.path);
 }
 
 void call_hook(HofWindow* w, const std::function<void(HWND)>& hook) {

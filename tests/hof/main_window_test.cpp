@@ -3,6 +3,8 @@
 #include "effects/sounds.h"
 #include "hof/main_window.h"
 #include "platform/clock.h"
+#include "platform/choosers.h"
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -206,4 +208,38 @@ TEST_F(HofWindowTest, AMissingInstantReplayIsToldAndNothingStarts) {
     EXPECT_EQ(box.caption, "Zarvi Hall of Fame");
     EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(setting("Replay Num"), "<none>");
+}
+
+namespace {
+
+// Types a path into the chooser and presses OK; remembers the caption.
+struct ChooserScript {
+    std::string path;
+    std::string caption;
+    bool done = false;
+};
+
+void choose_path(HWND dlg, void* context) {
+    auto* script = static_cast<ChooserScript*>(context);
+    if (script->done) return;
+    script->done = true;
+    script->caption = GetWindowText(dlg);
+    SetDlgItemText(dlg, CHOOSER_PATH, script->path.c_str());
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, OpenShowsAMonthChosenInTheFileChooser) {
+    write_data("ZAWR2611.DAT", RecordFile().slot(0, {"Kim", 4242, 900}).user("Kim", 3000).bytes());
+    open_window();
+    ChooserScript script;
+    script.path = data_path("ZAWR2611.DAT");
+    set_modal_idle_hook(choose_path, &script);
+    hof_command(&window, kCmdOpen);
+    set_modal_idle_hook(nullptr, nullptr);
+    EXPECT_EQ(script.caption, "Open Record File");
+    EXPECT_EQ(control(kIdWorldHeader).text, "ZAWR2611.DAT");
+    EXPECT_EQ(control(kWorldValueCellBase).text, "4242 *****(20)");
+    EXPECT_FALSE(window.model.view.current_month);
 }

@@ -6,6 +6,7 @@
 #include "platform/choosers.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
@@ -242,4 +243,53 @@ TEST_F(HofWindowTest, OpenShowsAMonthChosenInTheFileChooser) {
     EXPECT_EQ(control(kIdWorldHeader).text, "ZAWR2611.DAT");
     EXPECT_EQ(control(kWorldValueCellBase).text, "4242 *****(20)");
     EXPECT_FALSE(window.model.view.current_month);
+}
+
+namespace {
+
+std::string menu_text(HMENU menu, UINT position) {
+    char text[128] = {};
+    GetMenuString(menu, position, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, TheBoardsSitOnTheMenuBarAndSurviveAMonthWithoutUsers) {
+    write_month(RecordFile().slot(0, {"Kim", 100, 500}).user("Kim", 3000).user("Ann", 3000));
+    open_window();
+    HMENU bar = GetMenu(hwnd);
+    ASSERT_NE(bar, nullptr);
+    const char* titles[] = {"&File", "&Replay", "&Orbits Left", "R&ating", "Re&cords", "&Who Is", "&Help"};
+    for (UINT i = 0; i < 7; ++i) EXPECT_EQ(menu_text(bar, i), titles[i]);
+    HMENU rating = GetSubMenu(bar, kRatingPosition);
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(menu_text(rating, 0), "Kim:\t500  (50%)");
+    EXPECT_EQ(GetMenuState(bar, kCmdFitToScreen, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+
+    hof_command(&window, kCmdActualSize);
+    EXPECT_EQ(GetMenuState(bar, kCmdActualSize, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(setting("Scale"), "0");
+
+    hof_command(&window, kCmdSortRatingBoard);
+    EXPECT_EQ(setting("Sort Rating By Number"), "0");
+
+    // A month without users keeps the boards as they were.
+    write_month(RecordFile());
+    hof_command(&window, kCmdRefresh);
+    EXPECT_EQ(menu_text(GetSubMenu(GetMenu(hwnd), kRatingPosition), 0), "Kim:\t500  (50%)");
+}
+
+TEST_F(HofWindowTest, ARatingItemReplaysItsWorldRecord) {
+    write_month(RecordFile().slot(7, {"Kim", 100, 500}).user("Kim", 3000));
+    reg_set_dword(kZarviSettingsKey, "Instant Replay", 0);
+    open_window();
+    HMENU kim = GetSubMenu(GetSubMenu(GetMenu(hwnd), kRatingPosition), 0);
+    ASSERT_NE(kim, nullptr);
+    const UINT id = GetMenuItemID(kim, 0);
+    EXPECT_EQ(id, 10007u);
+    SendMessage(hwnd, WM_COMMAND, id, 0);
+    EXPECT_EQ(started(), bin + "/zarvi32 /s");
+    EXPECT_EQ(setting("Replay Num"), "W7");
+    EXPECT_EQ(setting("Instant Replay"), "0");
 }

@@ -150,12 +150,10 @@ void view_changed(HofWindow* w) {
 }
 
 void periodic_check(HofWindow* w) {
+    const int64_t now = clock_monotonic_ms();
+    if (!auto_refresh_due(w->model, now)) return;
     before_refresh(w);
-    AutoRefreshResult r = auto_refresh_check(&w->model, clock_monotonic_ms());
-    if (!r.refreshed) {
-        if (w->active) start_blinking(w);
-        return;
-    }
+    AutoRefreshResult r = auto_refresh_check(&w->model, now);
     show_refreshed(w);
     rebuild_boards(w);
     if (r.sound) PlaySoundResource(r.sound);

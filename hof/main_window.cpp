@@ -143,9 +143,8 @@ void refresh_with_boards(HofWindow* w) {
 
 void view_changed(HofWindow* w) {
     before_refresh(w);
-    rebuild_boards(w);
     view_change_refresh(&w->model);
-    rebuild_boards(w);  // with the new view's standings
+    rebuild_boards(w);  // from the new view's standings
     show_refreshed(w);
 }
 

@@ -4,6 +4,7 @@
 #include "flight_fixture.h"
 
 #include "platform/clock.h"
+#include "platform/png.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "records/data_paths.h"
@@ -13,6 +14,7 @@
 #include "saver/tournament/record_hooks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -302,6 +304,51 @@ TEST_F(ScoreboardTest, DashboardSitsAboveTheStandingsAndNotesLostRecords) {
     EXPECT_TRUE(boards.banner.pending);
     EXPECT_TRUE(boards.banner.records_lost);
     EXPECT_STREQ(banner_text(boards.banner), " World Records LOST! ");
+}
+
+// Nothing else of the scene lands on the panel, its meters included; its
+// own meters and the record ring around them still do.
+TEST_F(ScoreboardTest, TheWholeDashboardIsKeptFromTheRestOfTheScene) {
+    draw_dashboard_panel(boards, scene, sim);
+    const RECT p = boards.dashboard.panel;
+    const Surface shown = screen;
+    HDC dc = scene.screen.dc;
+    const RECT everywhere{0, 0, 800, 600};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &everywhere, white);  // a change-over's boxes, at their largest
+    DeleteObject(white);
+    for (int x = p.left; x < p.right; x += 7) SetPixel(dc, x, p.top + 40, RGB(0, 0, 255));  // starfield, paths
+    int changed = 0;
+    for (int y = p.top; y < p.bottom; ++y) {
+        for (int x = p.left; x < p.right; ++x) changed += screen.at(x, y) != shown.at(x, y);
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(screen.at(p.right, p.top), RGB(255, 255, 255));
+    EXPECT_EQ(screen.at(p.left + 100, p.top - 1), RGB(255, 255, 255));
+
+    tournament.categories[0].personal_best = 1000;
+    tournament.categories[0].world_record = 2000;
+    const Surface before_meter = screen;
+    update_record_meter(boards, scene, tournament.categories, 2500, 0, 0);
+    int meter_changed = 0;
+    for (int y = p.top; y < p.bottom; ++y) {
+        for (int x = p.left + 150; x < p.left + 161; ++x) meter_changed += screen.at(x, y) != before_meter.at(x, y);
+    }
+    EXPECT_GT(meter_changed, 0) << "the meter rises";
+    ASSERT_TRUE(scene.ring.active);
+    const Surface before_ring = screen;
+    for (int step = 0; step < 3; ++step) {  // the first ring is dark
+        clock_advance_ms(kRingStepMs);
+        step_ring(scene.ring, dc);
+    }
+    int ring_changed = 0;
+    for (int y = p.top; y < p.bottom; ++y) {
+        for (int x = p.left + 134; x < p.right; ++x) ring_changed += screen.at(x, y) != before_ring.at(x, y);
+    }
+    EXPECT_GT(ring_changed, 0) << "the ring circles its gauge";
+    if (const char* path = std::getenv("ZARVI_DASHBOARD_SNAPSHOT")) {
+        EXPECT_TRUE(save_png(screen, path));
+    }
 }
 
 TEST_F(ScoreboardTest, LiveScoreboardRaisesTheMetersOfTheOrbitInFlight) {

@@ -11,7 +11,6 @@ namespace {
 constexpr double kMassPerSizeClass = 101.0 / 6.0;
 constexpr uint16_t kHeavySizeClass = 7;
 constexpr double kHeavyMass = 4000.0;
-constexpr double kLightestMass = 100.0;
 constexpr int kMargin = 40;
 constexpr int kPreviewMargin = 5;
 constexpr int kNormalMassRange = 100;

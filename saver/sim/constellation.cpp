@@ -30,7 +30,7 @@ constexpr COLORREF kStarColours[kHuesInTable] = {
     RGB(0, 255, 255),    // cyan
     RGB(255, 0, 255),    // magenta
     RGB(255, 0, 0),      // red
-    RGB(0, 0, 255),      // blue
+    RGB(64, 128, 255),   // blue: pure blue barely shows on black
 };
 
 // What one constellation draw needs to know, fixed before the first star.

@@ -2,6 +2,7 @@
 // the record meters' levels, the banner rules, the standings line's font
 // fitting and wrapping, the dashboard's lost records and the news ticker.
 #include "flight_fixture.h"
+#include "saver/boards/board_draw.h"
 
 #include "platform/clock.h"
 #include "platform/png.h"
@@ -14,6 +15,7 @@
 #include "saver/tournament/record_hooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -203,10 +205,41 @@ TEST_F(ScoreboardTest, HeadlineOfAWorldRecordIsWhiteOnRed) {
 TEST_F(ScoreboardTest, RetryMarkStandsTopRightAndIsBlackenedAfterwards) {
     sim.launch.search_mode = 1;
     draw_retry_mark(scene, sim);
-    EXPECT_TRUE(row_has(9, RGB(0, 0, 255), 700, 800));
+    EXPECT_TRUE(row_has(9, kBlueText, 700, 800));
     sim.launch.search_mode = 0;
     draw_retry_mark(scene, sim);
     EXPECT_TRUE(screen_is_black());
+}
+
+// The contrast of a colour on black, as the usual guidelines for text
+// measure it (4.5 reads as body text).
+double contrast_on_black(COLORREF c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+    return (luminance + 0.05) / 0.05;
+}
+
+// "Retrying..." and the blue stars stay blue, in a blue that reads on black.
+TEST_F(ScoreboardTest, TheBlueOfRetryingAndOfTheStarsReadsOnBlack) {
+    for (COLORREF blue : {kBlueText, star_colour(6)}) {
+        EXPECT_GT(GetBValue(blue), GetGValue(blue));
+        EXPECT_GT(GetGValue(blue), GetRValue(blue));
+        EXPECT_GE(contrast_on_black(blue), 4.5) << std::hex << blue;
+    }
+    EXPECT_LT(contrast_on_black(RGB(0, 0, 255)), 4.5) << "pure blue does not";
+    if (const char* path = std::getenv("ZARVI_BLUE_SNAPSHOT")) {
+        sim.launch.search_mode = 1;
+        draw_retry_mark(scene, sim);
+        for (COLORREF blue : {RGB(0, 0, 255), kBlueText}) {
+            ScopedSelect font(scene.screen.dc, scene.screen.big_font);
+            draw_text(scene.screen.dc, blue == kBlueText ? 600 : 450, 100, "Retrying...", blue, kBlackText);
+        }
+        EXPECT_TRUE(save_png(screen, path));
+    }
 }
 
 TEST_F(ScoreboardTest, CentredNoticeIsDrawnAndErased) {

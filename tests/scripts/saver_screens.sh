@@ -22,6 +22,6 @@ shot() {
     [ "$sum" = "$4" ] || fail "seed $1 at $2 drew another picture ($sum)"
 }
 
-shot 3 800x600 '"Fuzzy Orbits"=dword:00000001' 33d6a068547903fdbbb860c50629b8a2
-shot 9 1024x768 '"Tube Orbits"=dword:00000001' 85d5701849f14c59da61ccb07d851b6f
+shot 3 800x600 '"Fuzzy Orbits"=dword:00000001' 56acdf59e6a1923df39918d960b7289b
+shot 9 1024x768 '"Tube Orbits"=dword:00000001' d33a54279eeaaccb02908e33f577f503
 echo "ok"

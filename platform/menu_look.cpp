@@ -19,7 +19,9 @@ MenuLook make_look() {
     look.popup_face = t.field;
     look.popup_border = t.border_hover;
     look.popup_text = t.text;
-    look.popup_right_text = theme_mix(t.text, t.text_disabled, 110);
+    // The right column often carries the point of a line (a value, a name),
+    // so it is as dark as the left one; only disabled lines are grey.
+    look.popup_right_text = t.text;
     // Leader boards are whole popups of disabled lines: visibly disabled,
     // yet easy to read.
     look.popup_disabled_text = theme_mix(t.text_disabled, t.text, 70);

@@ -2,6 +2,7 @@
 // choosing an item ends the mode and posts the command to the owner.
 #include "platform/menu_tracking.h"
 
+#include "platform/menu_bar.h"
 #include "platform/menu_look.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_view.h"

@@ -2,6 +2,7 @@
 #include "platform/dialog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
+#include "platform/menu_bar.h"
 #include "platform/menu_look.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_tracking.h"

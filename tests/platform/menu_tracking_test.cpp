@@ -262,6 +262,14 @@ TEST_F(MenuTrackingTest, AltAloneEntersAndLeavesMenuMode) {
     // Alt used with another key is no menu key.
     press(VK_LEFT, MOD_ALT);
     EXPECT_FALSE(menu_tracking_active());
+
+    // Nor an Alt that comes while another window is the active one (the
+    // release of Alt+Tab).
+    WindowDesc d;
+    d.proc = DefWindowProc;
+    SetActiveWindow(CreateWindowFromDesc(d));
+    press(VK_MENU);
+    EXPECT_FALSE(menu_tracking_active());
 }
 
 TEST_F(MenuTrackingTest, AltMnemonicOpensABarMenuAndLettersChooseInIt) {

@@ -272,6 +272,24 @@ TEST_F(MenuTrackingTest, AltAloneEntersAndLeavesMenuMode) {
     EXPECT_FALSE(menu_tracking_active());
 }
 
+TEST_F(MenuTrackingTest, OnTheBarLettersOpenMenusAndUpOpensAtTheBottom) {
+    press(VK_F10);
+    press('H');
+    EXPECT_EQ(deepest(), help);
+    EXPECT_EQ(selected(), 0);
+    press(VK_ESCAPE);
+    EXPECT_EQ(open_levels(), 0u);
+    EXPECT_EQ(t().bar_item, 3);
+    press(VK_LEFT);
+    press(VK_LEFT);
+    press(VK_LEFT);
+    press(VK_UP);
+    EXPECT_EQ(deepest(), file);
+    EXPECT_EQ(selected(), 2);  // "Exit", the last
+    press(VK_F10);
+    EXPECT_FALSE(menu_tracking_active());
+}
+
 TEST_F(MenuTrackingTest, AltMnemonicOpensABarMenuAndLettersChooseInIt) {
     alt_with('R');
     ASSERT_TRUE(menu_tracking_active());

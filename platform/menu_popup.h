@@ -18,6 +18,12 @@ void menu_popup_window_request_relayout(HWND popup);
 // a scroll arrow.
 void menu_popup_window_autoscroll(HWND popup, bool on);
 
+// The hidden window that holds the mouse capture for the whole of menu
+// mode, so that the pointer over the bar, over popups or anywhere else
+// reaches menu mode; it also watches that the owner stays active.
+HWND menu_mode_window_open(HWND owner);
+void menu_mode_window_close(HWND holder);
+
 // The screen area popups must stay in.
 RECT menu_screen_area();
 // A point of a window's client area on the screen.

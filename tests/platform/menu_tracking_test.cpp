@@ -333,7 +333,7 @@ TEST_F(MenuTrackingTest, ClickOpensHoverMovesAndAClickChooses) {
     EXPECT_EQ(deepest(), replay);
     EXPECT_EQ(selected(), -1);  // the mouse selects nothing yet
     EXPECT_FALSE(t().keyboard);
-    EXPECT_EQ(GetCapture(), t().levels[0].window);
+    EXPECT_EQ(GetCapture(), t().mouse_holder);
 
     mouse(WM_MOUSEMOVE, bar_item_point(2));
     EXPECT_EQ(deepest(), board);
@@ -373,8 +373,33 @@ TEST_F(MenuTrackingTest, ClickingOutsideOrOnTheOpenBarItemCloses) {
     EXPECT_TRUE(g_log.commands.empty());
 }
 
+TEST_F(MenuTrackingTest, OnTheBarAloneThePointerStillLeadsAndAClickElsewhereEnds) {
+    press(VK_F10);
+    ASSERT_TRUE(menu_tracking_active());
+    mouse(WM_MOUSEMOVE, bar_item_point(2));
+    EXPECT_EQ(t().bar_item, 2);
+    EXPECT_EQ(open_levels(), 0u);
+    POINT outside;
+    outside.x = 300;
+    outside.y = 300;
+    click(outside);
+    EXPECT_FALSE(menu_tracking_active());
+    EXPECT_EQ(GetCapture(), nullptr);
+    pump();
+    EXPECT_TRUE(g_log.commands.empty());
+}
+
+TEST_F(MenuTrackingTest, AnotherWindowTakingThePointerEndsMenuMode) {
+    alt_with('F');
+    ASSERT_TRUE(menu_tracking_active());
+    WindowDesc d;
+    d.proc = DefWindowProc;
+    SetCapture(CreateWindowFromDesc(d));
+    EXPECT_FALSE(menu_tracking_active());
+}
+
 TEST_F(MenuTrackingTest, MenusCloseWhenTheOwnerIsNoLongerActive) {
-    click(bar_item_point(0));
+    press(VK_F10);  // the bar alone, no popup open
     ASSERT_TRUE(menu_tracking_active());
     WindowDesc d;
     d.proc = DefWindowProc;

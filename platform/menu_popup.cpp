@@ -142,8 +142,3 @@ RECT menu_screen_area() {
     r.bottom = h;
     return r;
 }
-
-POINT menu_client_to_screen(HWND hwnd, POINT p) {
-    ClientToScreen(hwnd, &p);
-    return p;
-}

@@ -26,5 +26,3 @@ void menu_mode_window_close(HWND holder);
 
 // The screen area popups must stay in.
 RECT menu_screen_area();
-// A point of a window's client area on the screen.
-POINT menu_client_to_screen(HWND hwnd, POINT p);

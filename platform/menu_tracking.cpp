@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -147,6 +148,11 @@ void open_level(HMENU popup, int parent_item, const RECT& anchor, bool below, bo
     g_track.levels.push_back(level);
     const size_t index = g_track.levels.size() - 1;
     g_track.levels[index].window = menu_popup_window_open(index, g_track.levels[index].rect);
+    if (!g_track.levels[index].window) {
+        // Invisible menus would only puzzle: say why and leave menu mode.
+        std::fprintf(stderr, "menu: a popup cannot be shown: %s\n", window_creation_error().c_str());
+        menu_track_end();
+    }
 }
 
 RECT bar_item_screen_rect(int item) {

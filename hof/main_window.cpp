@@ -251,8 +251,10 @@ void save_position(HofWindow* w) {
 
 void on_create(HofWindow* w, HWND hwnd) {
     w->hwnd = hwnd;
-    w->row_font = CreateFont(13, FW_BOLD, false, "MS Sans Serif");
-    w->header_font = CreateFont(15, FW_BOLD, false, "MS Sans Serif");
+    // The cells' fonts grow with the template's font on a large screen.
+    const int line = w->layout.units.base_y;
+    w->row_font = CreateFont(line, FW_BOLD, false, "MS Sans Serif");
+    w->header_font = CreateFont(line + 2, FW_BOLD, false, "MS Sans Serif");
     install_hof_menus(hwnd, w->model.settings.scale);
     create_pictures(&w->pictures, w->layout);
     SetWindowIcons(hwnd, w->pictures.icon, w->pictures.icon_alternate);

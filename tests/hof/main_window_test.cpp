@@ -293,3 +293,37 @@ TEST_F(HofWindowTest, ARatingItemReplaysItsWorldRecord) {
     EXPECT_EQ(setting("Replay Num"), "W7");
     EXPECT_EQ(setting("Instant Replay"), "0");
 }
+
+namespace {
+
+// The pixels of a control's rectangle as the window shows them.
+std::vector<uint32_t> pixels_of(HWND hwnd, const RECT& r) {
+    HDC hdc = GetDC(hwnd);
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(hdc, x, y));
+    ReleaseDC(hwnd, hdc);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, ButtonsShowHoverPressedAndDisabledFaces) {
+    write_month(RecordFile().slot(0, {"Kim", 5000, 900}));
+    open_window();
+    const RECT refresh = control(kIdRefresh).rect;
+    const LPARAM centre = MAKELPARAM((refresh.left + refresh.right) / 2, (refresh.top + refresh.bottom) / 2);
+    const auto normal = pixels_of(hwnd, refresh);
+    SendMessage(hwnd, WM_MOUSEMOVE, 0, centre);
+    const auto hover = pixels_of(hwnd, refresh);
+    EXPECT_NE(hover, normal);
+    SendMessage(hwnd, WM_LBUTTONDOWN, 0, centre);
+    const auto pressed = pixels_of(hwnd, refresh);
+    EXPECT_NE(pressed, hover);
+    SendMessage(hwnd, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(pixels_of(hwnd, refresh), normal) << "leaving the window clears the highlight";
+    SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(0, 0));
+    EXPECT_NE(pixels_of(hwnd, control(kWorldReplayButtonBase + 0).rect),
+              pixels_of(hwnd, control(kWorldReplayButtonBase + 1).rect))
+        << "an enabled replay button looks unlike a disabled one";
+}

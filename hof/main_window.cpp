@@ -161,6 +161,10 @@ void periodic_check(HofWindow* w) {
 // ---- commands ----
 
 void run_saver(HofWindow* w, ReplayId replay, const char* run_switch) {
+    // The focus goes to OK, so a second Enter cannot start the saver again.
+    const int old_focus = w->focus;
+    w->focus = kIdOk;
+    paint_controls_now(w, {old_focus, kIdOk});
     const RunOutcome outcome = run_screen_saver(make_run_request(w->model, replay, run_switch));
     if (outcome == RunOutcome::NoInstantReplayData) show_error(w, kNoInstantReplayMessage);
     if (outcome == RunOutcome::StartFailed) show_error(w, kCouldNotRunMessage);
@@ -334,6 +338,36 @@ void on_timer(HofWindow* w, UINT id) {
     }
 }
 
+// Tab order: the replay buttons row by row, the replay kinds, the bottom buttons.
+bool takes_focus(const Control& c) {
+    return c.enabled && (c.kind == CellKind::ReplayButton || c.kind == CellKind::PushButton ||
+                         c.kind == CellKind::OptionButton);
+}
+
+void move_focus(HofWindow* w, bool backwards) {
+    std::vector<int> order;
+    for (const Control& c : w->layout.controls)
+        if (takes_focus(c)) order.push_back(c.id);
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), w->focus);
+    int index = at == order.end() ? (backwards ? 0 : -1) : static_cast<int>(at - order.begin());
+    const int n = static_cast<int>(order.size());
+    index = ((index + (backwards ? -1 : 1)) % n + n) % n;
+    const int old = w->focus;
+    w->focus = order[static_cast<size_t>(index)];
+    paint_controls_now(w, {old, w->focus});
+}
+
+// Enter and Space press the focused button; without one Enter means OK.
+void press_focused(HofWindow* w, WPARAM key) {
+    const Control* c = w->layout.find(w->focus);
+    if (c && c->enabled) {
+        hof_command(w, c->id);
+    } else if (key == VK_RETURN) {
+        hof_command(w, kIdOk);
+    }
+}
+
 int mnemonic_button(WPARAM key) {
     const struct {
         char letter;
@@ -473,7 +507,8 @@ LRESULT HofWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         mouse_up(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     case WM_KEYDOWN:
-        if (wp == VK_RETURN) hof_command(w, kIdOk);
+        if (wp == VK_TAB) move_focus(w, GetKeyState(VK_SHIFT) < 0);
+        if (wp == VK_RETURN || wp == VK_SPACE) press_focused(w, wp);
         return 0;
     case WM_SYSKEYDOWN:
         if (int id = mnemonic_button(wp)) {

@@ -6,6 +6,7 @@
 #include "platform/choosers.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -326,4 +327,20 @@ TEST_F(HofWindowTest, ButtonsShowHoverPressedAndDisabledFaces) {
     EXPECT_NE(pixels_of(hwnd, control(kWorldReplayButtonBase + 0).rect),
               pixels_of(hwnd, control(kWorldReplayButtonBase + 1).rect))
         << "an enabled replay button looks unlike a disabled one";
+}
+
+TEST_F(HofWindowTest, TabMovesAmongTheEnabledButtonsAndSpacePressesThem) {
+    open_window();  // no records: every replay button is disabled
+    SendMessage(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(window.focus, kIdInstantOption);
+    SendMessage(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(window.focus, kIdRealTimeOption);
+    SendMessage(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(window.model.settings.instant_replay, 0u);
+    SendMessage(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(window.focus, kIdSettings);
+    window.focus = kIdInstantOption;
+    headless_press(hwnd, VK_TAB, MOD_SHIFT);
+    run_for(1);
+    EXPECT_EQ(window.focus, kIdOk) << "Shift+Tab wraps round";
 }

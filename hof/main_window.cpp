@@ -25,6 +25,19 @@ constexpr UINT kBlinkShownMs = 500;
 constexpr UINT kBlinkHiddenMs = 200;
 constexpr UINT kFlashPeriodMs = 400;
 
+// The wait cursor for the time of one operation (reading the shared files
+// may take a while on a slow network folder).
+class WaitCursor {
+public:
+    WaitCursor() : old_(SetCursor(LoadCursor(IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(old_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR old_;
+};
+
 HofWindow* window_of(HWND hwnd) { return static_cast<HofWindow*>(GetWindowUserData(hwnd)); }
 
 void show_error(HofWindow* w, const char* text) { MessageBox(w->hwnd, text, kHofCaption, MB_OK | MB_ICONERROR); }
@@ -118,19 +131,18 @@ void invalidate_grid(HofWindow* w) {
 
 // Everything the window shows after the model read the files again.
 void show_refreshed(HofWindow* w) {
-    HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
     fill_cells(w);
     SetWindowText(w->hwnd, hof_title(w->model).c_str());
     if (w->model.grid.unseen_new_world_records && !w->active) start_flashing(w);
     if (w->active) start_blinking(w);
     invalidate_grid(w);
-    SetCursor(old);
 }
 
 // Blinking cells show again and the blink timers stop before a refresh.
 void before_refresh(HofWindow* w) { stop_blinking(w); }
 
 void refresh(HofWindow* w) {
+    WaitCursor wait;
     before_refresh(w);
     refresh_records(&w->model);
     show_refreshed(w);
@@ -142,6 +154,7 @@ void refresh_with_boards(HofWindow* w) {
 }
 
 void view_changed(HofWindow* w) {
+    WaitCursor wait;
     before_refresh(w);
     view_change_refresh(&w->model);
     rebuild_boards(w);  // from the new view's standings
@@ -151,6 +164,7 @@ void view_changed(HofWindow* w) {
 void periodic_check(HofWindow* w) {
     const int64_t now = clock_monotonic_ms();
     if (!auto_refresh_due(w->model, now)) return;
+    WaitCursor wait;
     before_refresh(w);
     AutoRefreshResult r = auto_refresh_check(&w->model, now);
     show_refreshed(w);
@@ -171,10 +185,13 @@ void run_saver(HofWindow* w, ReplayId replay, const char* run_switch) {
 }
 
 void show_help(HofWindow* w) {
-    HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
     std::string error;
-    if (!::open_help(kHelpFile, kHelpViewerContext, &error)) show_error(w, error.c_str());
-    SetCursor(old);
+    bool opened = false;
+    {
+        WaitCursor wait;
+        opened = ::open_help(kHelpFile, kHelpViewerContext, &error);
+    }
+    if (!opened) show_error(w, error.c_str());
 }
 
 void set_replay_kind(HofWindow* w, DWORD instant) {
@@ -395,12 +412,14 @@ void hof_command(HofWindow* w, int id) {
         DestroyWindow(w->hwnd);
         return;
     case kIdRefresh:
-    case kCmdRefresh:
+    case kCmdRefresh: {
+        WaitCursor wait;  // acknowledging and reading
         before_refresh(w);
         refresh_command(&w->model);
         show_refreshed(w);
         rebuild_boards(w);
         return;
+    }
     case kIdHelp:
     case kCmdHelp:
         show_help(w);

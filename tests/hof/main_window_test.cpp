@@ -12,6 +12,9 @@
 #include "platform/registry.h"
 #include "platform/sound.h"
 
+#include <filesystem>
+#include <map>
+
 namespace {
 
 class HofWindowTest : public FakeSaverTest {
@@ -343,4 +346,31 @@ TEST_F(HofWindowTest, TabMovesAmongTheEnabledButtonsAndSpacePressesThem) {
     headless_press(hwnd, VK_TAB, MOD_SHIFT);
     run_for(1);
     EXPECT_EQ(window.focus, kIdOk) << "Shift+Tab wraps round";
+}
+
+namespace {
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_contents(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files[entry.path().filename().string()] = read_file(entry.path().string());
+    return files;
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, TheViewerOnlyLooksAtTheDataFolder) {
+    write_month(RecordFile().slot(0, {"Kim", 100, 500}).slot(1, {"Ann", 100, 500}).user("Kim", 3000).user("Ann", 3000));
+    write_data("ZASH2612.DAT", std::string(4, '\0'));  // a history without its holding-time table
+    write_data("ZANM2612.DAT", initials_file({{"KM", "Kim"}}));
+    reg_set_dword(kZarviSettingsKey, "Auto Refresh Interval", 1);
+    const auto before = folder_contents(env->datadir());
+    open_window();
+    run_for(3 * 60 * 1000);
+    click(kIdRefresh);
+    hof_command(&window, kCmdShowAllTime);
+    hof_command(&window, kCmdShowCurrent);
+    DestroyWindow(hwnd);
+    EXPECT_EQ(folder_contents(env->datadir()), before);
 }

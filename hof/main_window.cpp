@@ -215,8 +215,15 @@ void open_record_file_command(HofWindow* w) {
     if (ChooseFileToOpen(w->hwnd, &request)) hof_open_file(w, request.path);
 }
 
-void call_hook(HofWindow* w, const std::function<void(HWND)>& hook) {
-    if (hook) hook(w->hwnd);
+// A window of the viewer that this build may not have yet is said so,
+// rather than a button that does nothing.
+void call_hook(HofWindow* w, const std::function<void(HWND)>& hook, const char* what) {
+    if (hook) {
+        hook(w->hwnd);
+        return;
+    }
+    const std::string text = std::string(what) + " is not available in this version of the Hall Of Fame.";
+    MessageBox(w->hwnd, text.c_str(), kHofCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 bool replay_button_command(HofWindow* w, int id) {
@@ -434,19 +441,19 @@ void hof_command(HofWindow* w, int id) {
         w->model.reread_name_on_activation = true;
         return;
     case kIdGraph:
-        call_hook(w, w->hooks.open_graph);
+        call_hook(w, w->hooks.open_graph, "The standings graph");
         return;
     case kIdChamps:
-        call_hook(w, w->hooks.open_champions);
+        call_hook(w, w->hooks.open_champions, "The Hall Of Champions");
         return;
     case kCmdShowStatistics:
-        call_hook(w, w->hooks.open_statistics);
+        call_hook(w, w->hooks.open_statistics, "The statistics window");
         return;
     case kCmdAbout:
-        call_hook(w, w->hooks.about);
+        call_hook(w, w->hooks.about, "The About box");
         return;
     case kCmdHofSettings:
-        call_hook(w, w->hooks.hof_settings);
+        call_hook(w, w->hooks.hof_settings, "The Hall Of Fame settings");
         return;
     case kCmdFitToScreen:
         set_scale(w, 1);

@@ -6,13 +6,9 @@
 #include "platform/clock.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/random.h"
-#include "platform/registry.h"
 #include "platform/sound.h"
 #include "records/help_topics.h"
-#include "records/log.h"
 
 #include <algorithm>
 #include <vector>

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr UINT kStarPeriodMs = 4;
+// Every star changes colour every 80 ms, as with 40 stars every 4 ms, but the
+// window is shown 25 times a second instead of 250 (a third of the CPU).
+constexpr UINT kStarPeriodMs = 40;
 constexpr UINT kCheckPeriodMs = 10000;
 constexpr UINT kBlinkShownMs = 500;
 constexpr UINT kBlinkHiddenMs = 200;

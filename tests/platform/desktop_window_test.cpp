@@ -365,3 +365,23 @@ TEST_F(DesktopWindowTest, AResizeByTheDesktopKeepsTheStripAndTellsTheClientSize)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopWindowTest, KeysHeldWhenTheDesktopTookTheKeyboardAwayAreUp) {
+    HWND a = make_top("A", 0);
+    backend_input(a, WM_KEYDOWN, VK_MENU, 1);  // Alt+Tab to another program
+    PumpWaitingMessages();
+    EXPECT_LT(GetKeyState(VK_MENU), 0);
+    backend_window_focused(a, false);
+    backend_window_focused(a, true);
+    g_events.clear();
+    backend_input(a, WM_KEYDOWN, 'Q', 1);
+    backend_input(a, WM_CHAR, 'q', 1);
+    PumpWaitingMessages();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    ASSERT_EQ(only(WM_CHAR).size(), 1u);  // typing, not an Alt command
+    EXPECT_EQ(only(WM_KEYDOWN).size(), 1u);
+}
+
+}  // namespace

@@ -17,13 +17,18 @@ void put_i32(uint8_t* p, int32_t value) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// No office has more users than this; a huge file planted under the
+// record file's name is read only this far.
+constexpr int kMostUserRecords = 4096;
+
 // Visits every whole record in use until visit returns false.
 template <typename Visit>
 void scan_user_table(SharedFile& file, Visit visit) {
     if (!file.seek(kUserTableOffset)) return;
     uint8_t bytes[kUserRecordSize];
     int index = 0;
-    for (int64_t offset = kUserTableOffset;; offset += kUserRecordSize) {
+    const int64_t end = kUserTableOffset + int64_t(kMostUserRecords) * kUserRecordSize;
+    for (int64_t offset = kUserTableOffset; offset < end; offset += kUserRecordSize) {
         if (file.read(bytes, sizeof bytes) != static_cast<long>(sizeof bytes)) return;
         if (bytes[0] == 0) continue;
         RosterUser user;

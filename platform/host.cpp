@@ -25,6 +25,7 @@ struct HostState {
     POINT first_mouse;
     bool end_requested = false;
     bool ending = false;
+    bool screenshot_failed = false;  // the run then ends with status 1
     const HostCommand* command = nullptr;
     const SaverProgram* program = nullptr;
 };
@@ -171,8 +172,10 @@ void end_headless_run(const HostCommand& cmd, const SaverProgram& program) {
     if (!cmd.screenshot.empty()) {
         std::string error;
         Surface* s = window_surface(g_host.window);
-        if (s && !save_png(*s, cmd.screenshot, &error)) {
-            std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+        if (!s || !save_png(*s, cmd.screenshot, &error)) {
+            std::fprintf(stderr, "%s: %s\n", program.name,
+                         s ? error.c_str() : "no screen to write a screenshot of");
+            g_host.screenshot_failed = true;
         }
     }
 }
@@ -358,7 +361,8 @@ int run_screen_saver(int argc, char** argv, const SaverProgram& program) {
     int status = run_loop(cmd);
     set_peek_hook(nullptr);
     set_backend(nullptr);
-    return status;
+    // A screenshot asked for and not written is a failed run.
+    return status == 0 && g_host.screenshot_failed ? 1 : status;
 }
 
 void host_request_end() { g_host.end_requested = true; }

@@ -78,7 +78,8 @@ bool write_champions_entry(const std::string& path, const ChampionsEntry& entry)
 }
 
 bool write_champions(const std::string& leader, const std::string& second) {
-    if (!data_directory_exists()) return false;
+    // A saver whose user cannot be recorded changed no standings.
+    if (!data_directory_exists() || !user_identity_usable()) return false;
     const RunPaths& run = run_paths();
     ChampionsEntry entry;
     entry.month = static_cast<uint16_t>(run.month);

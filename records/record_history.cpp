@@ -4,6 +4,7 @@
 #include "platform/waiting_open.h"
 #include "records/data_paths.h"
 #include "records/le_bytes.h"
+#include "records/records_config.h"
 #include "records/shared_access.h"
 
 #include <algorithm>
@@ -88,7 +89,8 @@ bool append_record_history_file(const std::string& path, int category, uint32_t 
 }
 
 bool append_record_history(int category, uint32_t value) {
-    if (!data_directory_exists()) return false;
+    // The records of a user who cannot be recorded are nobody's.
+    if (!data_directory_exists() || !user_identity_usable()) return false;
     return append_record_history_file(run_paths().record_history, category, value);
 }
 

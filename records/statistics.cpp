@@ -126,7 +126,7 @@ bool count_statistic(const std::string& file_name, int kind, uint32_t increment,
 
 bool count_category_statistic(int category, uint32_t rating, int star_count) {
     int index = statistics_star_index(star_count);
-    if (index < 0 || category < 0 || category >= kCategoryCount) return false;
+    if (index < 0 || category < 0 || category >= kCategoryCount || !user_identity_usable()) return false;
     std::string path = statistics_path(kCategoryStatisticsFile);
     if (path.empty()) return false;
     size_t pair = category_statistic_offset(category, index);

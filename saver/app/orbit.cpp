@@ -43,7 +43,7 @@ void erase_finished_path(Saver& s) {
 // ---- Holding the saver ----
 
 bool data_directory_gone(const Simulation& sim) {
-    return !sim.preview && !directory_exists(sim.settings.data_directory);
+    return !sim.preview && !directory_exists(path_strip_one_separator(sim.settings.data_directory));
 }
 
 // Nothing moves again until the saver ends.
@@ -100,7 +100,7 @@ void tournament_launch_steps(Saver& s) {
     stop_at_month_end(s);
     s.sim.launch.weekday_budget = weekday_budget();
     ticker_read_news(s.boards, s.scene, s.sim);
-    update_user_record();
+    draw_not_recorded_notice(s.boards, s.scene, s.sim, update_user_record());
     if (!resuming) count_orbit_in_statistics(s.sim);
     draw_standings_line(s.boards, s.scene, s.sim);
 }

@@ -4,6 +4,7 @@
 #include "platform/host.h"
 #include "saver/app/saver.h"
 #include "saver/sim/fly.h"
+#include "saver/sim/verify.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,10 @@
 const char* const kSaverUsage =
     "  --orbits N         headless: stop after N orbits\n"
     "  --fly LAUNCHFILE [--accuracy N] [--size WxH] [--max-steps N]\n"
-    "                     fly the orbit of a 594-byte launch file, print it as JSON\n";
+    "                     fly the orbit of a 594-byte launch file, print it as JSON\n"
+    "  --verify RECORDFILE [--json] [--size WxH]\n"
+    "                     fly every record of a record file again from its slot and\n"
+    "                     compare its value; exit 1 when any differs\n";
 
 namespace {
 
@@ -49,6 +53,11 @@ void note_orbit_ended(Saver& s, int32_t end_code) {
 
 int parse_saver_option(int argc, char** argv, int i) {
     if (is_flag(argv[i], "orbits")) return parse_orbits(argc, argv, i);
+    if (is_flag(argv[i], "verify")) {
+        int status = run_verify_command(argc - i - 1, argv + i + 1);
+        std::fflush(stdout);
+        std::exit(status);
+    }
     if (is_flag(argv[i], "fly")) {
         int status = run_fly_command(argc - i - 1, argv + i + 1);
         std::fflush(stdout);

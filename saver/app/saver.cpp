@@ -123,7 +123,8 @@ void blacken_whole_screen(const Screen& s) {
 bool data_directory_usable(const Settings& settings) {
     std::string error;
     if (windows_directory(&error).empty()) std::fprintf(stderr, "zarvi32: %s\n", error.c_str());
-    if (directory_exists(settings.data_directory)) return true;
+    // One trailing separator ("/" or "\") names the same folder.
+    if (directory_exists(path_strip_one_separator(settings.data_directory))) return true;
     if (!settings.data_directory.empty()) {
         std::fprintf(stderr, "zarvi32: the data directory %s does not exist\n", settings.data_directory.c_str());
     }

@@ -9,6 +9,7 @@
 namespace {
 
 const char* const kRetrying = "Retrying...";
+const char* const kNotRecorded = "Orbits not recorded - see ZarviLog.txt";
 
 void blacken(HDC screen, const RECT& r) { FillRect(screen, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }
 
@@ -88,3 +89,24 @@ void draw_retry(Scene& sc, const Simulation& sim, bool retrying) {
 }
 
 void draw_retry_mark(Scene& sc, const Simulation& sim) { draw_retry(sc, sim, sim.launch.search_mode != 0); }
+
+void draw_not_recorded_notice(Boards& b, Scene& sc, const Simulation& sim, bool recorded) {
+    // Drawn at every launch that was not recorded (a full repaint may have
+    // wiped it), erased only where it stood.
+    if ((recorded && !b.banner.not_recorded_shown) || !scoreboards_shown(sc, sim)) return;
+    HDC screen = sc.screen.dc;
+    int32_t top = sim.play_area.top;
+    {
+        ScopedSelect big(screen, sc.screen.big_font);
+        top += text_size(screen, kRetrying).cy;
+    }
+    ScopedSelect font(screen, sc.screen.small_font);
+    const SIZE size = text_size(screen, kNotRecorded);
+    const int32_t left = sim.play_area.right - size.cx;
+    if (recorded) {
+        blacken(screen, RECT{left, top, sim.play_area.right, top + size.cy});
+    } else {
+        draw_text(screen, left, top, kNotRecorded, kRedText, kBlackText);
+    }
+    b.banner.not_recorded_shown = !recorded;
+}

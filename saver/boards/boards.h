@@ -130,6 +130,7 @@ struct Banner {
     bool all_time_world_record = false;
     bool all_time_personal_best = false;
     bool records_lost = false;
+    bool not_recorded_shown = false;  // the notice that this user's orbits are not kept
 };
 
 constexpr int kBannerRows = 50;  // blanked above the banner at each new orbit
@@ -149,6 +150,11 @@ void draw_notice(Scene& sc, const Simulation& sim, const char* text, HFONT font,
 void draw_retry(Scene& sc, const Simulation& sim, bool retrying);
 // The same as the launch search stands.
 void draw_retry_mark(Scene& sc, const Simulation& sim);
+// Under "Retrying...": a small red notice while the shared files do not take
+// this user's launches (a folder that cannot be written, a full disk, a
+// refused file, a name that cannot be recorded), so nobody believes orbits
+// count that do not. Erased once a launch is recorded again.
+void draw_not_recorded_notice(Boards& b, Scene& sc, const Simulation& sim, bool recorded);
 
 struct Boards {
     Ticker ticker;

@@ -212,6 +212,10 @@ std::string fly_result_json(const FlyResult& r) {
     return out;
 }
 
+bool parse_fly_size(const char* text, int32_t* width, int32_t* height) {
+    return parse_size(text, width, height);
+}
+
 bool is_flag(const char* arg, const char* name) {
     if (arg[0] != '-') return false;
     while (*arg == '-') ++arg;

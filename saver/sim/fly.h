@@ -40,6 +40,9 @@ struct FlyResult {
 FlyResult fly_launch(const LastLaunch& launch, const FlyOptions& options);
 std::string fly_result_json(const FlyResult& result);
 
+// "WIDTHxHEIGHT", each side 1 to 16384.
+bool parse_fly_size(const char* text, int32_t* width, int32_t* height);
+
 // "-name" or "--name" (the saver's own options take either spelling).
 bool is_flag(const char* arg, const char* name);
 

@@ -14,6 +14,17 @@ bool usable_start(const CometBlock& c) {
            std::isfinite(c.vy0);
 }
 
+// Every star ever made has a mass of 100 or more either way; a file of
+// zeros (or of anything but a launch) has none.
+bool usable_stars(const LaunchBlock& block) {
+    int32_t count = stored_star_count(block);
+    for (int32_t i = 0; i < count && i < kStarsInLaunchBlock; ++i) {
+        double mass = block.stars[i].mass;
+        if (!std::isfinite(mass) || std::fabs(mass) < 1) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* launch_file_error_text(LaunchFileError error) {
@@ -23,6 +34,7 @@ const char* launch_file_error_text(LaunchFileError error) {
     case LaunchFileError::Short: return "is shorter than 594 bytes";
     case LaunchFileError::BadStarCount: return "holds more than 35 stars";
     case LaunchFileError::BadStart: return "holds an unusable comet start";
+    case LaunchFileError::NoStars: return "holds no constellation (not a launch file)";
     }
     return "?";
 }
@@ -46,6 +58,7 @@ int32_t stored_star_count(const LaunchBlock& block) {
 LaunchFileError check_last_launch(const LastLaunch& launch) {
     if (stored_star_count(launch.block) > kStarsInLaunchBlock) return LaunchFileError::BadStarCount;
     if (!usable_start(launch.comet)) return LaunchFileError::BadStart;
+    if (!usable_stars(launch.block)) return LaunchFileError::NoStars;
     return LaunchFileError::None;
 }
 
@@ -67,8 +80,10 @@ bool write_last_launch_file(const Simulation& sim) {
     launch.comet = sim.launch.comet_block;
     uint8_t bytes[kLastLaunchFileSize];
     encode_last_launch(launch, bytes);
-    SharedFile f = shared_open(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, Disposition::CreateNew);
-    return f && f.write(bytes, sizeof bytes);
+    // Whole before it has its name: a torn one would stop every later
+    // launch from being saved until an orbit ends.
+    return static_cast<bool>(
+        shared_create_filled(path, FILE_ACCESS_WRITE, FILE_SHARE_READ, bytes, sizeof bytes));
 }
 
 void delete_last_launch_file(const Simulation& sim) {

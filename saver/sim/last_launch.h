@@ -21,6 +21,7 @@ enum class LaunchFileError {
     Short,         // fewer than 594 bytes
     BadStarCount,  // more stars than a stored constellation holds
     BadStart,      // a start position or velocity that is not a usable number
+    NoStars,       // a star without a usable mass: not a launch file at all (zeros)
 };
 const char* launch_file_error_text(LaunchFileError error);
 

@@ -97,7 +97,7 @@ void announce(const std::string& text) {
 }
 
 void load_all_time_columns(const Judging& j) {
-    ReadRecordData(path_join(g_records_config.data_directory, kAllTimeRecordFile));
+    ReadRecordData(data_file_path(g_records_config.data_directory, kAllTimeRecordFile));
     for (int c = 0; c < kCategoryCount; ++c) {
         const SlotReading slot = ReadSlot(c, false);
         Category& cat = j.t.categories[c];

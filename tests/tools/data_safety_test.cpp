@@ -21,6 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A string value as the registry file writes it.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 class DataSafetyTest : public ::testing::Test {
 protected:
     // One machine of the office: its own registry and Windows directory.
@@ -28,9 +38,9 @@ protected:
                                      const std::string& data) {
         std::string home = env.root() + "/machine" + std::to_string(++machines_);
         fs::create_directories(home + "/windows");
-        write_file(home + "/registry", "[Software\\Zarvi\\Settings]\n\"Data Directory\"=\"" + data +
-                                           "\"\n\"Name\"=\"" + name + "\"\n\"Initials\"=\"" +
-                                           initials + "\"\n");
+        write_file(home + "/registry", "[Software\\Zarvi\\Settings]\n\"Data Directory\"=" + quoted(data) +
+                                           "\n\"Name\"=" + quoted(name) + "\n\"Initials\"=" +
+                                           quoted(initials) + "\n");
         return {"ZARVI_REGISTRY=" + home + "/registry", "ZARVI_WINDIR=" + home + "/windows"};
     }
     std::vector<std::string> saver_args(int orbits, int seed) {
@@ -177,6 +187,65 @@ TEST_F(DataSafetyTest, AnOrbitCutShortAtAnyWriteLosesNothing) {
         }
         EXPECT_TRUE(beyond_the_last_write) << kind << ": the orbit never finished";
     }
+}
+
+// ---- The saver's own command line ----
+
+TEST_F(DataSafetyTest, VerifyFliesEveryRecordAgainAndCatchesAnEditedOne) {
+    const std::string data = env.datadir();
+    std::vector<std::string> pat = machine("Pat", "PT", data);
+    ASSERT_EQ(run_program("saver/zarvi32", saver_args(3, 5), pat, env.root()).status, 0);
+    const std::string all_time = data + "/ZARVIWR.DAT";
+    ProgramRun verified = run_program("saver/zarvi32", {"--verify", all_time, "--json"}, {}, env.root());
+    ASSERT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_EQ(verified.out.find("\"verified\":false"), std::string::npos) << verified.out;
+    EXPECT_NE(verified.out.find("\"verified\":true"), std::string::npos) << verified.out;
+    // Somebody makes a record a little better by hand.
+    std::string bytes = read_file(all_time);
+    int category = 0;
+    while (bytes[kSlotSize * category] == 0) ++category;
+    uint8_t* value = reinterpret_cast<uint8_t*>(&bytes[kSlotSize * category + kSlotValue]);
+    uint32_t stored = get_u32(value);
+    put_u32(value, stored + 1);
+    ASSERT_TRUE(write_file(all_time, bytes));
+    ProgramRun caught = run_program("saver/zarvi32", {"--verify", all_time}, {}, env.root());
+    EXPECT_EQ(caught.status, 1);
+    EXPECT_NE(caught.out.find(std::to_string(stored + 1) + "  re-flown " + std::to_string(stored)),
+              std::string::npos) << caught.out;
+    EXPECT_NE(caught.out.find("verified"), std::string::npos) << "the others still verify";
+    EXPECT_EQ(run_program("saver/zarvi32", {"--verify", data + "/NONE.DAT"}, {}, env.root()).status, 2);
+    EXPECT_EQ(run_program("saver/zarvi32", {"--verify"}, {}, env.root()).status, 2);
+}
+
+TEST_F(DataSafetyTest, SmallerCommandLineFaults) {
+    // A data directory named with one trailing separator is the same folder.
+    const std::string data = env.datadir();
+    std::vector<std::string> pat = machine("Pat", "PT", data + "\\");
+    ProgramRun flown = run_program("saver/zarvi32", saver_args(1, 5), pat, env.root());
+    EXPECT_EQ(flown.status, 0) << flown.err;
+    EXPECT_TRUE(fs::exists(data + "/ZARVIWR.DAT"));
+    // A screenshot that cannot be written fails the run.
+    ProgramRun shot = run_program("saver/zarvi32", {"--headless", "--turbo", "--seconds", "1", "--screenshot",
+                                                    env.root() + "/no/such/folder/shot.png"},
+                                  pat, env.root());
+    EXPECT_EQ(shot.status, 1);
+    EXPECT_NE(shot.err.find("shot.png"), std::string::npos) << shot.err;
+    // Something that is not a launch file is refused, not flown.
+    ASSERT_TRUE(write_file(env.root() + "/zeros.dat", std::string(kLastLaunchFileSize, '\0')));
+    for (const std::string& file : {env.root() + "/zeros.dat", std::string("/dev/zero")}) {
+        ProgramRun fly = run_program("saver/zarvi32", {"--fly", file}, {}, env.root(), 20);
+        EXPECT_EQ(fly.status, 2) << file << ": " << fly.out;
+    }
+}
+
+TEST_F(DataSafetyTest, ASaverWhoseNameCannotBeRecordedRecordsNothingAndSaysSo) {
+    const std::string data = env.datadir();
+    std::vector<std::string> bad = machine("Bad\tName", "PT", data);
+    ProgramRun flown = run_program("saver/zarvi32", saver_args(2, 5), bad, env.root());
+    EXPECT_EQ(flown.status, 0) << flown.err;
+    EXPECT_TRUE(fs::is_empty(data)) << "files were written";
+    std::string log = read_file(env.root() + "/machine1/windows/ZarviLog.txt");
+    EXPECT_NE(log.find("cannot go into the shared files"), std::string::npos) << log;
 }
 
 // ---- Damaged files ----

@@ -10,13 +10,15 @@ trap 'rm -rf "$WORK"' EXIT
 export ZARVI_REGISTRY="$WORK/registry" ZARVI_WINDIR="$WORK/windows"
 fail() { echo "FAIL: $*"; exit 1; }
 
-# 594 zero bytes: twenty weightless stars at (0, 0) and a comet at rest
-# among them, which hits star 0, its launch star, at once.
+# 594 zero bytes hold no constellation (weightless stars at (0, 0)): not a
+# launch file at all, refused like a short one, as is /dev/zero.
 head -c 594 /dev/zero >"$WORK/zero.dat"
-out=$("$SAVER" --fly "$WORK/zero.dat") || fail "--fly exited $?"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "--fly must print one line: $out"
-expected='{"end":0,"pixels":0,"path_length":0,"flight_time":0,"lonely_sum":0,"near_passes":-1,"min_x":0,"max_x":0,"min_y":0,"max_y":0,"no_cross":1,"visible":1,"home":1,"natural":1,"peak_loopiness":0,"offers":[[4,0],[3,0],[24,0],[2,0],[1,0],[0,0],[18,0]]}'
-[ "$out" = "$expected" ] || fail "unexpected flight: $out"
+for file in "$WORK/zero.dat" /dev/zero; do
+    "$SAVER" --fly "$file" >"$WORK/out" 2>&1
+    [ $? -eq 2 ] || fail "--fly $file must exit 2"
+    [ "$(wc -l <"$WORK/out")" -eq 1 ] || fail "--fly $file must print one line"
+done
+grep -q "not a launch file" "$WORK/out" || grep -q "cannot be opened" "$WORK/out" || fail "no reason given: $(cat "$WORK/out")"
 
 head -c 593 /dev/zero >"$WORK/short.dat"
 "$SAVER" --fly "$WORK/short.dat" >"$WORK/out" 2>&1

@@ -76,10 +76,17 @@ RecordAreaStatus read_record_area(const std::string& path, uint8_t* buffer) {
                                   Disposition::OpenExisting, &error);
     if (!file) {
         // Deleted between the check and the open: as good as missing.
-        return error == SharedError::NotFound ? fill_missing(buffer) : fill_unavailable(buffer);
+        if (error == SharedError::NotFound) return fill_missing(buffer);
+        // In use a moment is no fault; no rights or a broken disk is, once.
+        if (error == SharedError::AccessDenied || error == SharedError::IoError)
+            log_file_fault(path, std::string("cannot be read: ") + shared_error_text(error));
+        return fill_unavailable(buffer);
     }
     long got = file.read(buffer, kRecordBufferSize);
-    if (got < 0) return fill_unavailable(buffer);
+    if (got < 0) {
+        log_file_fault(path, std::string("cannot be read: ") + shared_error_text(file.error()));
+        return fill_unavailable(buffer);
+    }
     // The slots beyond a short file's end are empty.
     std::memset(buffer + got, 0, kRecordBufferSize - static_cast<size_t>(got));
     return RecordAreaStatus::Read;

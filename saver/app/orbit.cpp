@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "records/log.h"
 #include "platform/window.h"
 #include "records/users.h"
 #include "saver/app/saver.h"
@@ -51,6 +52,14 @@ void stop_for_good(Saver& s) {
     if (s.animation_timer) KillTimer(s.scene.screen.window, kAnimationTimer);
     s.animation_timer = 0;
     s.sim.state = Held;
+}
+
+// The folder went away under a running saver (a share unmounted, the folder
+// removed): said in the log and on the screen before everything stops.
+void stop_for_vanished_folder(Saver& s) {
+    log_file_fault(s.sim.settings.data_directory, "has gone (removed, or its share unmounted): the saver stops");
+    draw_not_recorded_notice(s.boards, s.scene, s.sim, false);
+    stop_for_good(s);
 }
 
 void start_ticker_timer(Saver& s) {
@@ -195,7 +204,7 @@ void Launch(Saver& s, int32_t star) {
     LaunchState& l = sim.launch;
     Comet& comet = sim.comet;
     if (data_directory_gone(sim)) {
-        stop_for_good(s);
+        stop_for_vanished_folder(s);
         return;
     }
     star = launchable_star(sim, star);
@@ -235,7 +244,7 @@ void end_orbit(Saver& s, int32_t end_code) {
     Simulation& sim = s.sim;
     LaunchState& l = sim.launch;
     if (data_directory_gone(sim)) {
-        stop_for_good(s);
+        stop_for_vanished_folder(s);
         return;
     }
     l.orbits_in_constellation += 1;

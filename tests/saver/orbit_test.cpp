@@ -293,6 +293,12 @@ TEST_F(OrbitTest, AMissingDataDirectoryStopsTheAnimationForGood) {
     end_orbit(saver, kEndEscaped);
     EXPECT_EQ(sim.state, Held);
     EXPECT_EQ(saver.animation_timer, 0u);
+    // Said once in the log and on the screen, not left without a trace.
+    end_orbit(saver, kEndEscaped);
+    std::string log = read_file(env->windir() + "/ZarviLog.txt");
+    EXPECT_NE(log.find(data + ": has gone"), std::string::npos) << log;
+    EXPECT_EQ(log.find(data + ": has gone"), log.rfind(data + ": has gone")) << log;
+    EXPECT_TRUE(boards.banner.not_recorded_shown);
 }
 
 // ---- Succession ----

@@ -2,11 +2,8 @@
 // square root and one division each. Timed per star-step beside a loop of
 // only those square roots and divisions, the floor the integration cannot
 // go below; the ratio of the two is printed at the end.
-#include "saver/comet.h"
-#include "saver/constellation.h"
-#include "saver/flight.h"
-#include "saver/saver.h"
-#include "saver/settings.h"
+#include "saver/sim/flight.h"
+#include "saver/sim/simulation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,33 +19,31 @@ const char* const kStarSteps = "star_steps";
 
 // n stars scattered by a fixed generator, and a comet that orbits among
 // them for a long while before it crashes or leaves.
-Comet set_up_flight(int n, FlightSetup* setup) {
-    reset_comet();
-    reset_constellation();
-    g_settings = Settings();
-    g_settings.step = step_for_accuracy(kAccuracy);
-    g_settings.half_step_squared = g_settings.step * g_settings.step / 2;
+Comet set_up_flight(Simulation& sim, int n, FlightSetup* setup) {
+    sim.settings.step = step_for_accuracy(kAccuracy);
+    sim.settings.half_step_squared = sim.settings.step * sim.settings.step / 2;
     uint64_t s = 2;
     auto next = [&s] { return s = (s * 1103515245u + 12345u) & 0x7fffffff; };
-    Constellation& c = g_constellation;
+    Constellation& c = sim.constellation;
     c.count = n;
     for (int i = 0; i < n; ++i) {
         int x = static_cast<int>(40 + next() % 720);
         int y = static_cast<int>(40 + next() % 520);
         set_star(&c.stars[i], x, y, static_cast<double>(100 + next() % 50));
     }
-    derive_star_values();
-    reset_orbit_measures();
-    g_comet.x = c.stars[0].x + 3.5;
-    g_comet.y = c.stars[0].y - 3.25;
-    g_comet.vx = 5.8;
-    g_comet.vy = -6.2;
-    g_saver.play_area = RECT{0, 0, 800, 600};
-    load_flight_setup(setup);
-    return g_comet;
+    derive_star_values(c);
+    Comet& comet = sim.comet;
+    reset_orbit_measures(comet);
+    comet.x = c.stars[0].x + 3.5;
+    comet.y = c.stars[0].y - 3.25;
+    comet.vx = 5.8;
+    comet.vy = -6.2;
+    sim.play_area = RECT{0, 0, 800, 600};
+    load_flight_setup(sim, setup);
+    return comet;
 }
 
-bool far_away() { return std::fabs(g_comet.x) > 2000 || std::fabs(g_comet.y) > 2000; }
+bool far_away(const Comet& c) { return std::fabs(c.x) > 2000 || std::fabs(c.y) > 2000; }
 
 // Star-steps per second (one star's share of one sub-step).
 void count_star_steps(benchmark::State& state, int n) {
@@ -60,14 +55,15 @@ void count_star_steps(benchmark::State& state, int n) {
 void BM_Integration(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     FlightSetup setup;
-    const Comet start = set_up_flight(n, &setup);
+    Simulation sim;
+    const Comet start = set_up_flight(sim, n, &setup);
     for (auto _ : state) {
         for (int32_t k = 0; k < kSubStepsPerTick; ++k) {
             Pull pull;
             // An orbit that ends starts over (rarely: every few hundred ticks).
-            if (integrate_sub_step(setup, &pull) >= 0 || far_away()) g_comet = start;
+            if (integrate_sub_step(sim, setup, &pull) >= 0 || far_away(sim.comet)) sim.comet = start;
         }
-        benchmark::DoNotOptimize(g_comet.x);
+        benchmark::DoNotOptimize(sim.comet.x);
     }
     count_star_steps(state, n);
 }
@@ -76,7 +72,8 @@ void BM_Integration(benchmark::State& state) {
 void BM_SqrtDivFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     FlightSetup setup;
-    set_up_flight(n, &setup);
+    Simulation sim;
+    set_up_flight(sim, n, &setup);
     double r2s[kMaxStars];
     for (int i = 0; i < n; ++i) {
         double dx = setup.x[i] - 400, dy = setup.y[i] - 300;

@@ -141,10 +141,14 @@ bool screen_saver_running() {
     return reg_get_dword(kZarviSettingsKey, "Zarvi Running", &running) && running == 1;
 }
 
+bool auto_refresh_due(const HofModel& m, int64_t now_ms) {
+    const int64_t interval_ms = static_cast<int64_t>(m.settings.auto_refresh_interval) * 60 * 1000;
+    return interval_ms != 0 && now_ms - m.last_refresh_ms >= interval_ms;
+}
+
 AutoRefreshResult auto_refresh_check(HofModel* m, int64_t now_ms) {
     AutoRefreshResult result;
-    const int64_t interval_ms = static_cast<int64_t>(m->settings.auto_refresh_interval) * 60 * 1000;
-    if (interval_ms == 0 || now_ms - m->last_refresh_ms < interval_ms) return result;
+    if (!auto_refresh_due(*m, now_ms)) return result;
     refresh_records(m);
     result.refreshed = true;
     result.sound = refresh_sound(m->settings.sound != 0, screen_saver_running(), m->previous_positions,

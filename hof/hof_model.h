@@ -74,6 +74,7 @@ struct AutoRefreshResult {
     const char* sound = nullptr;
 };
 AutoRefreshResult auto_refresh_check(HofModel* model, int64_t now_ms);
+bool auto_refresh_due(const HofModel& model, int64_t now_ms);
 
 // The sound of an automatic refresh: "NEWLEADER" when leader 1's place in
 // the user table changed (and was known), else when leader 2's did, else

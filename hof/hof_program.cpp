@@ -2,12 +2,15 @@
 
 #include "effects/sounds.h"
 #include "hof/main_window.h"
+#include "hof/menus.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/headless_snapshot.h"
 #include "platform/msgbox.h"
 #include "platform/png.h"
 #include "platform/random.h"
+#include "platform/termination.h"
 #include "records/record_area.h"
 
 #include <cmath>
@@ -135,13 +138,26 @@ bool choose_backend(const HofCommand& cmd, DisplayBackendMaker make_display) {
 }
 
 bool write_screenshot(HWND hwnd, const std::string& path) {
-    HDC hdc = GetDC(hwnd);
-    Surface* surface = GetDCSurface(hdc);
     std::string error;
-    const bool ok = surface && save_png(*surface, path, &error);
-    ReleaseDC(hwnd, hdc);
-    if (!ok) std::fprintf(stderr, "zarvihof: %s\n", error.empty() ? "no window to take a picture of" : error.c_str());
-    return ok;
+    if (write_png_with_popups(hwnd, path, &error)) return true;
+    std::fprintf(stderr, "zarvihof: %s\n", error.c_str());
+    return false;
+}
+
+// Opens a menu of the bar as a user would by keyboard, and the submenu of
+// its first line when it has one, so the picture shows a leader board.
+void open_menu_for_picture(HofWindow* window, int position) {
+    static const char kMnemonics[] = "FROACWH";
+    if (position < 0 || position > 6) return;
+    headless_press(window->hwnd, static_cast<UINT>(kMnemonics[position]), MOD_ALT);
+    PumpWaitingMessages();
+    const std::optional<BoardMenu>* boards[] = {nullptr, nullptr, &window->boards.orbits_left, &window->boards.rating,
+                                                &window->boards.records, &window->boards.who_is, nullptr};
+    const std::optional<BoardMenu>* board = boards[position];
+    if (board && *board && !(*board)->lines.empty() && (*board)->lines[0].kind == MenuLine::Kind::Popup) {
+        headless_press(window->hwnd, VK_RIGHT);
+        PumpWaitingMessages();
+    }
 }
 
 // Dispatches messages until the virtual time is up (headless) or the window
@@ -151,16 +167,24 @@ int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_fail
     bool ending = false;
     MSG msg;
     for (;;) {
-        const int64_t deadline = cmd.headless && !ending ? end_ms : -1;
+        if (!ending && termination_requested()) {
+            ending = true;
+            if (IsWindow(window->hwnd)) PostMessage(window->hwnd, WM_CLOSE, 0, 0);
+        }
+        // Outside headless runs wake up now and then to see a signal.
+        const int64_t deadline = cmd.headless ? (ending ? -1 : end_ms) : clock_monotonic_ms() + 100;
         const BOOL r = GetMessageUntil(&msg, deadline);
         if (r == 0) return static_cast<int>(msg.wParam);
         if (r < 0) {
+            if (!cmd.headless) continue;
             ending = true;
             if (IsWindow(window->hwnd)) show_blinking_cells(window);
+            if (IsWindow(window->hwnd) && cmd.menu >= 0) open_menu_for_picture(window, cmd.menu);
             if (!cmd.screenshot.empty() && !write_screenshot(window->hwnd, cmd.screenshot)) *screenshot_failed = true;
             if (IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
             continue;
         }
+        if (window->accelerators && TranslateAccelerator(window->hwnd, window->accelerators, &msg)) continue;
         DispatchMessage(&msg);
     }
 }
@@ -177,6 +201,7 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
         return 0;
     }
     if (!choose_backend(cmd, make_display)) return 1;
+    watch_termination_signals();
     if (cmd.seed_given) random_fix_seed(cmd.seed);
     register_record_sounds();
     if (!allocate_record_data()) return -1;
@@ -188,12 +213,15 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
         free_record_data();
         return 0;
     }
+    window.accelerators = create_hof_accelerators();
+    if (!window.accelerators) std::fprintf(stderr, "zarvihof: Couldn't load accelerators!\n");
     SetActiveWindow(hwnd);
     SetFocus(hwnd);
     if (cmd.all_time) hof_command(&window, kCmdShowAllTime);
     if (!cmd.open_file.empty()) hof_open_file(&window, cmd.open_file);
     bool screenshot_failed = false;
     const int code = message_loop(cmd, &window, &screenshot_failed);
+    DestroyAcceleratorTable(window.accelerators);
     free_record_data();
     return screenshot_failed ? 1 : code;
 }

@@ -1,6 +1,8 @@
 #include "hof/main_window.h"
 
+#include "hof/menus.h"
 #include "hof/window_paint.h"
+#include "platform/choosers.h"
 #include "platform/clock.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
@@ -105,6 +107,7 @@ void start_flashing(HofWindow* w) {
 
 void rebuild_boards(HofWindow* w) {
     w->boards = build_boards(w->model);
+    install_boards(w->hwnd, w->boards);
     if (w->hooks.boards_rebuilt) w->hooks.boards_rebuilt(w->hwnd, w->boards);
 }
 
@@ -140,19 +143,16 @@ void refresh_with_boards(HofWindow* w) {
 
 void view_changed(HofWindow* w) {
     before_refresh(w);
-    rebuild_boards(w);
     view_change_refresh(&w->model);
-    rebuild_boards(w);  // with the new view's standings
+    rebuild_boards(w);  // from the new view's standings
     show_refreshed(w);
 }
 
 void periodic_check(HofWindow* w) {
+    const int64_t now = clock_monotonic_ms();
+    if (!auto_refresh_due(w->model, now)) return;
     before_refresh(w);
-    AutoRefreshResult r = auto_refresh_check(&w->model, clock_monotonic_ms());
-    if (!r.refreshed) {
-        if (w->active) start_blinking(w);
-        return;
-    }
+    AutoRefreshResult r = auto_refresh_check(&w->model, now);
     show_refreshed(w);
     rebuild_boards(w);
     if (r.sound) PlaySoundResource(r.sound);
@@ -181,14 +181,17 @@ void set_replay_kind(HofWindow* w, DWORD instant) {
 void set_scale(HofWindow* w, DWORD scale) {
     w->model.settings.scale = scale;
     write_hof_setting("Scale", scale);
-    if (w->hooks.boards_rebuilt) w->hooks.boards_rebuilt(w->hwnd, w->boards);  // the menu shows the check
+    check_scale(w->hwnd, scale);
 }
 
 void open_record_file_command(HofWindow* w) {
-    if (!w->hooks.choose_record_file) return;
-    const std::string chosen =
-        w->hooks.choose_record_file(w->hwnd, w->model.settings.data_directory, w->model.view.filter_index);
-    if (!chosen.empty()) hof_open_file(w, chosen);
+    OpenFileRequest request;
+    request.title = kOpenRecordFileTitle;
+    request.start_folder = w->model.settings.data_directory;
+    request.filters = file_filters_from_string(kRecordFileFilters);
+    request.filter_index = w->model.view.filter_index;
+    request.must_exist = true;
+    if (ChooseFileToOpen(w->hwnd, &request)) hof_open_file(w, request.path);
 }
 
 void call_hook(HofWindow* w, const std::function<void(HWND)>& hook) {
@@ -250,6 +253,7 @@ void on_create(HofWindow* w, HWND hwnd) {
     w->hwnd = hwnd;
     w->row_font = CreateFont(13, FW_BOLD, false, "MS Sans Serif");
     w->header_font = CreateFont(15, FW_BOLD, false, "MS Sans Serif");
+    install_hof_menus(hwnd, w->model.settings.scale);
     create_pictures(&w->pictures, w->layout);
     SetWindowIcons(hwnd, w->pictures.icon, w->pictures.icon_alternate);
     std::vector<RECT> occupied;
@@ -467,7 +471,6 @@ LRESULT HofWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         mouse_up(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     case WM_KEYDOWN:
-        if (wp == VK_F1) hof_command(w, kCmdHelp);
         if (wp == VK_RETURN) hof_command(w, kIdOk);
         return 0;
     case WM_SYSKEYDOWN:

@@ -50,12 +50,10 @@ struct HofPictures {
 };
 
 // What the window asks of the program around it: the windows of the graph,
-// champions and statistics, the About box and settings dialog, the file
-// chooser. Unset hooks do nothing.
+// champions and statistics, the About box and the settings dialog. Unset
+// hooks do nothing.
 struct HofHooks {
     std::function<void(HWND)> open_graph, open_champions, open_statistics, about, hof_settings;
-    // Returns the chosen file's full path, or "" for Cancel.
-    std::function<std::string(HWND, const std::string& start_dir, int filter_index)> choose_record_file;
     // The leader boards were rebuilt (the menu bar shows them).
     std::function<void(HWND, const HofBoards&)> boards_rebuilt;
 };
@@ -75,6 +73,7 @@ struct HofWindow {
     bool flashing = false;
     bool active = false;
     HofBoards boards;       // as last built
+    struct AcceleratorTable* accelerators = nullptr;  // F1
 };
 
 // The window procedure; WM_CREATE's lParam is the HofWindow.

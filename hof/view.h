@@ -12,6 +12,11 @@ constexpr const char* kPersonalBestHeader = "PERSONAL BEST";
 constexpr const char* kAllTimeWorldHeader = "ALL TIME WORLD RECORDS";
 constexpr const char* kAllTimeBestHeader = "ALL TIME PBs";
 
+constexpr const char* kOpenRecordFileTitle = "Open Record File";
+constexpr const char* kRecordFileFilters =
+    "Tournament Records|zawr9*.dat;zawr0*.dat|Personal Bests|??pb9*.dat;??pb0*.dat|"
+    "All Time Records|zarviwr.dat;oldwr.dat|";
+
 // Filter indexes of the Open dialog, which also tell the kind of file opened.
 enum : int { kFilterTournament = 1, kFilterPersonalBest = 2, kFilterAllTime = 3 };
 

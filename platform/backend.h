@@ -44,6 +44,9 @@ public:
         (void)hwnd, (void)x, (void)y, (void)width, (void)height;
     }
     virtual void raise_window(HWND hwnd) { (void)hwnd; }
+    // A window holds the mouse capture: the pointer's events keep coming
+    // while it is outside our windows.
+    virtual void set_capture(bool on) { (void)on; }
     virtual void set_title(HWND hwnd, const std::string& title) { (void)hwnd, (void)title; }
     // cursor: one of IDC_*.
     virtual void set_cursor(int cursor) { (void)cursor; }

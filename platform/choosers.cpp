@@ -187,6 +187,17 @@ void focus_list(HWND dlg) {
     PostMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, CHOOSER_LIST)), 1);
 }
 
+// Backspace in the list goes up one level, as in file managers.
+LRESULT list_proc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_KEYDOWN && wp == VK_BACK) {
+        SendMessage(GetParent(list), WM_COMMAND, MAKEWPARAM(CHOOSER_UP, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(GetParent(list), CHOOSER_UP)));
+        return 0;
+    }
+    if (msg == WM_CHAR && wp == VK_BACK) return 0;
+    return CallWindowProc(control_procedure(ControlKind::ListBox), list, msg, wp, lp);
+}
+
 void on_command(HWND dlg, Chooser* c, UINT id, UINT code) {
     switch (id) {
     case IDOK: on_ok(dlg, c); break;
@@ -225,6 +236,7 @@ INT_PTR chooser_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowUserData(dlg, reinterpret_cast<void*>(lp));
         c = chooser_of(dlg);
         SendDlgItemMessage(dlg, CHOOSER_PATH, EM_LIMITTEXT, kChooserMaxPath, 0);
+        SetWindowProc(GetDlgItem(dlg, CHOOSER_LIST), list_proc);
         fill_types(dlg, *c);
         std::string problem;
         const std::string start = chooser_existing_folder(c->current);

@@ -141,7 +141,7 @@ bool key(HWND hwnd, TrackState* st, UINT vk) {
     return true;
 }
 
-LRESULT mouse(HWND hwnd, TrackState* st, UINT msg, LPARAM lp) {
+LRESULT mouse(HWND hwnd, TrackState* st, UINT msg, WPARAM wp, LPARAM lp) {
     const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
     const Geometry g = geometry(hwnd);
     switch (msg) {
@@ -168,6 +168,14 @@ LRESULT mouse(HWND hwnd, TrackState* st, UINT msg, LPARAM lp) {
         if (st->dragging && set_pos(hwnd, st, pos_at(g, *st, x - st->grab))) notify(hwnd, *st, TB_THUMBTRACK);
         if (GetHoverWindow() == hwnd) InvalidateRect(hwnd, nullptr, 0);
         return 0;
+    case WM_MOUSEWHEEL: {
+        // Up the wheel is towards the start, a line a notch.
+        const int notches = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(wp))) / 120;
+        if (notches == 0 || !set_pos(hwnd, st, st->pos - notches * st->line)) return 0;
+        notify(hwnd, *st, notches > 0 ? TB_LINEUP : TB_LINEDOWN);
+        notify(hwnd, *st, TB_ENDTRACK);
+        return 0;
+    }
     case WM_LBUTTONUP:
         if (!st->dragging) return 0;
         ReleaseCapture();
@@ -248,7 +256,8 @@ LRESULT trackbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
-    case WM_LBUTTONUP: return mouse(hwnd, st, msg, lp);
+    case WM_LBUTTONUP:
+    case WM_MOUSEWHEEL: return mouse(hwnd, st, msg, wp, lp);
     default: return track_message(hwnd, st, msg, wp, lp);
     }
 }

@@ -229,7 +229,8 @@ LRESULT dialog_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!st) return handled;
     const LRESULT result = st->msg_result;
     st->msg_result = saved;
-    if (msg == WM_INITDIALOG || is_colour_message(msg)) return handled ? handled : DefDlgProc(hwnd, msg, wp, lp);
+    if (msg == WM_INITDIALOG) return handled;
+    if (is_colour_message(msg)) return handled ? handled : DefDlgProc(hwnd, msg, wp, lp);
     if (handled) return result;
     return DefDlgProc(hwnd, msg, wp, lp);
 }

@@ -69,8 +69,8 @@ BOOL SetDlgItemText(HWND dlg, UINT id, const char* text);
 UINT GetDlgItemText(HWND dlg, UINT id, char* buffer, int size);
 std::string GetDlgItemText(HWND dlg, UINT id);
 BOOL SetDlgItemInt(HWND dlg, UINT id, UINT value, BOOL is_signed);
-// The number at the start of the text (spaces first allowed); translated
-// says whether there was one that fits.
+// The text as a decimal number (spaces around it allowed); translated says
+// whether it was one that fits.
 UINT GetDlgItemInt(HWND dlg, UINT id, BOOL* translated, BOOL is_signed);
 BOOL CheckDlgButton(HWND dlg, UINT id, UINT check);
 UINT IsDlgButtonChecked(HWND dlg, UINT id);

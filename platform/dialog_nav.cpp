@@ -3,6 +3,7 @@
 #include "platform/dialog_internal.h"
 
 #include "platform/controls_internal.h"
+#include "platform/menu.h"
 
 #include <cctype>
 #include <vector>
@@ -201,6 +202,11 @@ BOOL IsDialogMessage(HWND dlg, MSG* msg) {
     if (!msg || !window_is_live(dlg) || !window_is_live(msg->hwnd)) return 0;
     if (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)) return 0;
     const UINT m = msg->message;
+    // An open menu has the keys to itself: no dialog navigation meanwhile.
+    if (m >= WM_KEYFIRST && m <= WM_KEYLAST && menu_takes_dialog_key(*msg)) {
+        DispatchMessage(msg);
+        return 1;
+    }
     const LRESULT code = msg->hwnd != dlg ? dialog_code(msg->hwnd, msg) : 0;
     if (m == WM_KEYDOWN && handle_keydown(dlg, *msg, code)) return 1;
     if (m == WM_SYSKEYDOWN && GetKeyState(VK_CONTROL) >= 0) {

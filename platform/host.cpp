@@ -123,6 +123,7 @@ WindowDesc window_desc_for(const HostCommand& cmd, const SaverProgram& program) 
     WindowDesc desc;
     desc.title = program.title;
     desc.proc = program.saver_proc;
+    desc.user_data = program.saver_data;
     switch (cmd.mode) {
     case SaverMode::OwnWindow:
         desc.mode = WindowMode::Windowed;

@@ -22,6 +22,7 @@ struct SaverProgram {
     const char* title = "";        // window title
     const char* version = "";      // printed by --version
     WNDPROC saver_proc = nullptr;  // ScreenSaverProc
+    void* saver_data = nullptr;    // handed to saver_proc in WM_CREATE's lParam
     // Runs the configuration dialog (/c); returns the exit status.
     int (*configure)(HWND owner) = nullptr;
     // Extra options of the program: returns how many arguments it took at

@@ -106,5 +106,10 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // The window layer calls it for windows with a bar.
 bool menu_pretranslate(const MSG* msg);
 
+// Dialog navigation shows menus every key message first. True while a menu
+// is open: the key is the menu's, and the caller dispatches it without
+// navigating. (Menus also learn that Alt was not pressed alone.)
+bool menu_takes_dialog_key(const MSG& msg);
+
 // Drops every menu (tests call it between cases).
 void reset_menus();

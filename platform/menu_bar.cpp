@@ -100,13 +100,27 @@ void menu_bar_mouse(HWND owner, UINT msg, POINT in_strip) {
     }
 }
 
+// The window grows or shrinks by the strip, so its client area keeps the
+// size it was made with (a dialog's controls keep their room).
+void resize_for_strip(HWND owner, int old_strip, int new_strip) {
+    if (old_strip == new_strip) return;
+    RECT r;
+    GetWindowRect(owner, &r);
+    SetWindowPos(owner, nullptr, 0, 0, rect_width(r), rect_height(r) + new_strip - old_strip,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void menu_view_changed(HWND owner) {
     if (IsWindow(owner)) {
+        const int old_strip = GetWindowNonClientTop(owner);
         if (GetMenu(owner)) {
             // The strip is ours as long as the window holds a bar.
-            SetWindowNonClientTop(owner, menu_bar_height(), &g_strip);
-        } else if (GetWindowNonClientTop(owner) > 0) {
+            const int strip = menu_bar_height();
+            resize_for_strip(owner, old_strip, strip);
+            SetWindowNonClientTop(owner, strip, &g_strip);
+        } else if (old_strip > 0) {
             SetWindowNonClientTop(owner, 0, nullptr);
+            resize_for_strip(owner, old_strip, 0);
             g_strip.forget(owner);
         }
     }

@@ -137,9 +137,9 @@ void draw_triangle(HDC dc, int cx, int cy, int dir_x, int dir_y, COLORREF colour
         pts[1].x = cx + 2 * dir_x, pts[1].y = cy;
         pts[2].x = cx - 2 * dir_x, pts[2].y = cy + 4;
     } else {
-        pts[0].x = cx - 4, pts[0].y = cy + 2 * dir_y;
-        pts[1].x = cx, pts[1].y = cy - 2 * dir_y;
-        pts[2].x = cx + 4, pts[2].y = cy + 2 * dir_y;
+        pts[0].x = cx - 4, pts[0].y = cy - 2 * dir_y;
+        pts[1].x = cx, pts[1].y = cy + 2 * dir_y;
+        pts[2].x = cx + 4, pts[2].y = cy - 2 * dir_y;
     }
     Polygon(dc, pts, 3);
 }

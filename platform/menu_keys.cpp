@@ -119,4 +119,12 @@ bool menu_pretranslate(const MSG* msg) {
     return false;
 }
 
+bool menu_takes_dialog_key(const MSG& m) {
+    if (menu_tracking_active()) return true;
+    // A key the dialog takes for itself (Alt+mnemonic) never reaches the
+    // menus: without this, releasing Alt afterwards would open the bar.
+    if (is_key_down(m.message) && m.wParam != VK_MENU) g_keys.alt_alone = false;
+    return false;
+}
+
 void menu_keys_reset() { g_keys = MenuKeys(); }

@@ -20,7 +20,9 @@ MenuLook make_look() {
     look.popup_border = t.border_hover;
     look.popup_text = t.text;
     look.popup_right_text = theme_mix(t.text, t.text_disabled, 110);
-    look.popup_disabled_text = t.text_disabled;
+    // Leader boards are whole popups of disabled lines: visibly disabled,
+    // yet easy to read.
+    look.popup_disabled_text = theme_mix(t.text_disabled, t.text, 70);
     look.popup_selected_face = t.selection;
     look.popup_selected_text = t.selection_text;
     look.popup_selected_disabled_face = t.button_disabled;

@@ -14,6 +14,7 @@ constexpr UINT kAutoscrollPeriodMs = 60;
 // another program); the first popup looks now and then.
 constexpr UINT kWatchTimer = 2;
 constexpr UINT kWatchPeriodMs = 250;
+constexpr UINT kRelayoutMessage = WM_USER;
 
 size_t level_of(HWND popup) { return reinterpret_cast<uintptr_t>(GetWindowUserData(popup)); }
 
@@ -60,6 +61,7 @@ LRESULT popup_proc(HWND popup, UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == kWatchTimer) menu_track_check_owner_active();
         return 0;
     case WM_CAPTURECHANGED: menu_track_capture_lost(popup); return 0;
+    case kRelayoutMessage: menu_tracking_relayout(); return 0;
     default: return DefWindowProc(popup, msg, wp, lp);
     }
 }
@@ -71,6 +73,8 @@ HWND menu_popup_window_open(size_t level, const RECT& r) {
     d.proc = popup_proc;
     d.mode = WindowMode::Popup;
     d.owner = menu_tracking().owner;
+    // Not shown by the desktop, but tools that list windows name it.
+    d.title = GetWindowText(d.owner) + " menu";
     d.x = r.left;
     d.y = r.top;
     d.width = rect_width(r);
@@ -88,6 +92,8 @@ void menu_popup_window_place(HWND popup, const RECT& r) {
 }
 
 void menu_popup_window_redraw(HWND popup) { InvalidateRect(popup, nullptr, 0); }
+
+void menu_popup_window_request_relayout(HWND popup) { PostMessage(popup, kRelayoutMessage, 0, 0); }
 
 void menu_popup_window_autoscroll(HWND popup, bool on) {
     if (on) SetTimer(popup, kAutoscrollTimer, kAutoscrollPeriodMs);

@@ -13,6 +13,8 @@ HWND menu_popup_window_open(size_t level, const RECT& screen_rect);
 void menu_popup_window_close(HWND popup);
 void menu_popup_window_place(HWND popup, const RECT& screen_rect);
 void menu_popup_window_redraw(HWND popup);
+// Has menu_tracking_relayout run once the messages now waiting are done.
+void menu_popup_window_request_relayout(HWND popup);
 // Starts or stops the timer that scrolls a level while the pointer rests on
 // a scroll arrow.
 void menu_popup_window_autoscroll(HWND popup, bool on);

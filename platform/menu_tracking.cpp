@@ -58,6 +58,7 @@ void redraw_level(size_t level) {
 }
 
 void close_levels_from(size_t level) {
+    if (level == 0) g_track.relayout_pending = false;  // its request goes with the first popup
     while (g_track.levels.size() > level) {
         HWND w = g_track.levels.back().window;
         g_track.levels.pop_back();
@@ -102,8 +103,12 @@ RECT fit_on_screen(RECT r, int alternative_left) {
     return r;
 }
 
-int screen_height() {
+// A popup under the bar that does not fit below it scrolls there rather
+// than covering the bar, unless that leaves it less than half the screen.
+int popup_height_limit(const RECT& anchor, bool below) {
     const RECT screen = menu_screen_area();
+    const int below_bar = screen.bottom - anchor.bottom;
+    if (below && below_bar >= rect_height(screen) / 2) return below_bar;
     return rect_height(screen);
 }
 
@@ -132,7 +137,8 @@ void open_level(HMENU popup, int parent_item, const RECT& anchor, bool below, bo
     MenuLevel level;
     level.menu = popup;
     level.parent_item = parent_item;
-    level.layout = layout_menu_popup(*menu, screen_height());
+    level.height_limit = popup_height_limit(anchor, below);
+    level.layout = layout_menu_popup(*menu, level.height_limit);
     RECT r;
     int alternative_left;
     if (below) {
@@ -169,6 +175,8 @@ RECT bar_item_screen_rect(int item) {
 
 RECT item_screen_rect(size_t level, int item) {
     const MenuLevel& l = g_track.levels[level];
+    // Items added since the last layout have no place yet: use the popup's.
+    if (item < 0 || static_cast<size_t>(item) >= l.layout.items.size()) return l.rect;
     RECT r = l.layout.items[static_cast<size_t>(item)];
     const int dy = (l.layout.scrolls ? l.layout.arrow_height - menu_look().popup_padding : 0) - l.scroll;
     r.left += l.rect.left;
@@ -514,10 +522,20 @@ void menu_track_scroll_step(size_t level) {
 
 void menu_tracking_menus_changed() {
     if (!g_track.active) return;
-    if (!bar_menu() || GetMenu(g_track.owner) != g_track.bar) {
+    if (!bar_menu() || GetMenu(g_track.owner) != g_track.bar || g_track.bar_item >= static_cast<int>(bar_menu()->items.size())) {
         menu_track_end();
         return;
     }
+    // A program rebuilding a long menu changes it item by item: lay out once,
+    // after the last change.
+    if (g_track.levels.empty() || g_track.relayout_pending) return;
+    g_track.relayout_pending = true;
+    menu_popup_window_request_relayout(g_track.levels[0].window);
+}
+
+void menu_tracking_relayout() {
+    if (!g_track.active || !g_track.relayout_pending) return;
+    g_track.relayout_pending = false;
     for (size_t i = 0; i < g_track.levels.size(); ++i) {
         MenuLevel& l = g_track.levels[i];
         Menu* menu = menu_from_handle(l.menu);
@@ -525,7 +543,7 @@ void menu_tracking_menus_changed() {
             close_levels_from(i);
             break;
         }
-        l.layout = layout_menu_popup(*menu, screen_height());
+        l.layout = layout_menu_popup(*menu, l.height_limit);
         l.rect.right = l.rect.left + l.layout.width;
         l.rect.bottom = l.rect.top + l.layout.height;
         l.rect = fit_on_screen(l.rect, l.rect.left);
@@ -536,8 +554,6 @@ void menu_tracking_menus_changed() {
             menu_popup_window_redraw(l.window);
         }
     }
-    Menu* bar = bar_menu();
-    if (g_track.bar_item >= static_cast<int>(bar->items.size())) menu_track_end();
 }
 
 void menu_view_forget(HMENU menu) {

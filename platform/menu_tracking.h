@@ -17,6 +17,7 @@ struct MenuLevel {
     int scroll = 0;
     MenuPopupLayout layout;
     RECT rect;  // on the screen
+    int height_limit = 0;  // the tallest it may be where it opened
     HWND window = nullptr;
 };
 
@@ -30,6 +31,7 @@ struct MenuTracking {
     int arrow_level = -1;  // the level whose scroll arrow the pointer rests on
     int arrow = 0;         // -1 upper, +1 lower
     bool moving_capture = false;  // the capture changes hands between our own popups
+    bool relayout_pending = false;
 };
 
 const MenuTracking& menu_tracking();
@@ -62,6 +64,9 @@ void menu_track_check_owner_active();
 // The bar item whose mnemonic is ch (lower-case), -1 when none.
 int menu_bar_item_for_mnemonic(HMENU bar, uint32_t ch);
 
-// The model changed under menu mode: lay out again, close what is gone.
+// The model changed under menu mode: a new layout is asked for (ends menu
+// mode when the bar itself went).
 void menu_tracking_menus_changed();
+// Lays out the open popups again, closing those whose menus are gone.
+void menu_tracking_relayout();
 void menu_tracking_reset();

@@ -10,14 +10,18 @@
 
 namespace {
 
-constexpr int kMargin = 18;
-constexpr int kIconGap = 14;
-constexpr int kTextMaxWidth = 340;
-constexpr int kTextMinWidth = 160;
-constexpr int kButtonHeight = 28;
-constexpr int kButtonMinWidth = 84;
-constexpr int kButtonGap = 8;
-constexpr int kTextToButtons = 20;
+// The box's lengths at the display's resolution.
+struct BoxMetrics {
+    int margin = theme_px(18);
+    int icon_gap = theme_px(14);
+    int text_max_width = theme_px(340);
+    int text_min_width = theme_px(160);
+    int button_height = theme_px(28);
+    int button_min_width = theme_px(84);
+    int button_padding = theme_px(32);
+    int button_gap = theme_px(8);
+    int text_to_buttons = theme_px(20);
+};
 
 struct MessageBoxGlobals {
     MessageBoxHook hook = nullptr;
@@ -120,9 +124,9 @@ SIZE measure_text(HFONT font, const std::string& text, int width) {
     return out;
 }
 
-int button_width(HFONT font, const char* caption) {
+int button_width(const BoxMetrics& m, HFONT font, const char* caption) {
     SIZE s = measure_text(font, caption, 1000);
-    return std::max(kButtonMinWidth, static_cast<int>(s.cx) + 32);
+    return std::max(m.button_min_width, static_cast<int>(s.cx) + m.button_padding);
 }
 
 // Lays the box out in pixels: the text wraps at a width that keeps the box
@@ -131,35 +135,36 @@ DialogTemplate layout(const std::string& text, const char* caption, UINT flags, 
     DialogTemplate tpl;
     tpl.caption = caption;
     HFONT font = CreateDialogFont(tpl.font_face, tpl.point_size);
+    const BoxMetrics m;
     const bool icon = (flags & MB_ICONMASK) != 0;
     const int icon_size = icon ? theme().icon_size : 0;
-    SIZE body = measure_text(font, text, kTextMaxWidth);
-    body.cx = std::max<int32_t>(body.cx, std::min(kTextMinWidth, kTextMaxWidth));
+    SIZE body = measure_text(font, text, m.text_max_width);
+    body.cx = std::max<int32_t>(body.cx, std::min(m.text_min_width, m.text_max_width));
     const std::vector<ButtonSpec> buttons = buttons_for(flags);
     int buttons_width = 0;
     std::vector<int> widths;
     for (const ButtonSpec& b : buttons) {
-        widths.push_back(button_width(font, b.caption));
-        buttons_width += widths.back() + (widths.size() > 1 ? kButtonGap : 0);
+        widths.push_back(button_width(m, font, b.caption));
+        buttons_width += widths.back() + (widths.size() > 1 ? m.button_gap : 0);
     }
-    const int text_x = kMargin + (icon ? icon_size + kIconGap : 0);
+    const int text_x = m.margin + (icon ? icon_size + m.icon_gap : 0);
     const int content_height = std::max<int>(icon_size, body.cy);
-    const int width = std::max(text_x + body.cx + kMargin, buttons_width + 2 * kMargin);
-    const int buttons_y = kMargin + content_height + kTextToButtons;
+    const int width = std::max(text_x + body.cx + m.margin, buttons_width + 2 * m.margin);
+    const int buttons_y = m.margin + content_height + m.text_to_buttons;
     tpl.cx = width;
-    tpl.cy = buttons_y + kButtonHeight + kMargin;
-    data->icon = RECT{kMargin, kMargin, kMargin + icon_size, kMargin + icon_size};
-    const int text_y = kMargin + std::max(0, (content_height - static_cast<int>(body.cy)) / 2);
+    tpl.cy = buttons_y + m.button_height + m.margin;
+    data->icon = RECT{m.margin, m.margin, m.margin + icon_size, m.margin + icon_size};
+    const int text_y = m.margin + std::max(0, (content_height - static_cast<int>(body.cy)) / 2);
     tpl.items.push_back({IDC_STATIC, ControlKind::Static, "", SS_LEFT | SS_NOPREFIX, text_x, text_y,
                          static_cast<int>(body.cx) + 1, static_cast<int>(body.cy)});
     const int default_index = (flags & MB_DEFMASK) == MB_DEFBUTTON2 && buttons.size() > 1 ? 1 : 0;
-    int x = width - kMargin - buttons_width;
+    int x = width - m.margin - buttons_width;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const DWORD style = (static_cast<int>(i) == default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
                             (i == 0 ? static_cast<DWORD>(WS_GROUP) : 0u);
         tpl.items.push_back({buttons[i].id, ControlKind::Button, buttons[i].caption, style, x, buttons_y,
-                             widths[i], kButtonHeight});
-        x += widths[i] + kButtonGap;
+                             widths[i], m.button_height});
+        x += widths[i] + m.button_gap;
     }
     DeleteObject(font);
     return tpl;

@@ -3,27 +3,27 @@
 #include "platform/clock.h"
 
 namespace {
-// A linear congruential generator; the high bits of the state are the result.
 struct RandomState {
-    uint32_t state = 1;
+    RandomGenerator generator;
     bool fixed = false;
     uint32_t fixed_seed = 0;
 };
 RandomState g_random;
 }  // namespace
 
-void random_seed(uint32_t seed) { g_random.state = seed; }
+RandomGenerator& process_random() { return g_random.generator; }
 
-int random_next() {
-    g_random.state = g_random.state * 214013u + 2531011u;
-    return static_cast<int>((g_random.state >> 16) & 0x7FFFu);
+void random_seed(uint32_t seed) { g_random.generator.seed(seed); }
+
+int random_next() { return g_random.generator.next(); }
+
+uint32_t random_state() { return g_random.generator.state(); }
+
+uint32_t random_start_seed() {
+    return g_random.fixed ? g_random.fixed_seed : static_cast<uint32_t>(clock_time_seconds());
 }
 
-uint32_t random_state() { return g_random.state; }
-
-void random_seed_with_time() {
-    random_seed(g_random.fixed ? g_random.fixed_seed : static_cast<uint32_t>(clock_time_seconds()));
-}
+void random_seed_with_time() { random_seed(random_start_seed()); }
 
 void random_fix_seed(uint32_t seed) {
     g_random.fixed = true;

@@ -1,5 +1,7 @@
 #include "platform/theme.h"
 
+#include "platform/backend.h"
+
 #include <algorithm>
 
 namespace {
@@ -54,6 +56,27 @@ const Theme kTheme = {
     /*wheel_lines*/ 3,
 };
 
+// The theme at the display's resolution: metrics grow with the dots per
+// inch so controls keep their proportions beside the text.
+struct ThemeState {
+    int dpi = 0;
+    Theme scaled = kTheme;
+};
+ThemeState g_theme;
+
+int display_dpi() { return current_backend() ? current_backend()->dpi() : 96; }
+
+int scale(int px, int dpi) { return std::max(1, (px * dpi + 48) / 96); }
+
+Theme scaled_theme(int dpi) {
+    Theme t = kTheme;
+    for (int* metric : {&t.radius, &t.focus_ring_width, &t.check_size, &t.check_gap, &t.field_padding,
+                        &t.list_item_padding, &t.scrollbar_width, &t.scroll_thumb_min, &t.trough_height,
+                        &t.thumb_size, &t.tick_length, &t.icon_size})
+        *metric = scale(*metric, dpi);
+    return t;
+}
+
 void fill_span(HDC hdc, int left, int right, int y, COLORREF colour) {
     if (right > left) theme_fill(hdc, RECT{left, y, right, y + 1}, colour);
 }
@@ -70,7 +93,16 @@ int corner_inset(int radius, int row) {
 
 }  // namespace
 
-const Theme& theme() { return kTheme; }
+const Theme& theme() {
+    const int dpi = display_dpi();
+    if (dpi != g_theme.dpi) {
+        g_theme.dpi = dpi;
+        g_theme.scaled = scaled_theme(dpi);
+    }
+    return g_theme.scaled;
+}
+
+int theme_px(int px) { return scale(px, display_dpi()); }
 
 COLORREF theme_mix(COLORREF a, COLORREF b, int amount) {
     amount = std::clamp(amount, 0, 255);
@@ -94,7 +126,7 @@ void theme_frame(HDC hdc, const RECT& r, COLORREF colour) {
 void theme_round_box(HDC hdc, const RECT& r, COLORREF fill, COLORREF frame) {
     const int w = rect_width(r), h = rect_height(r);
     if (w <= 0 || h <= 0) return;
-    const int radius = std::min({kTheme.radius, w / 2, h / 2});
+    const int radius = std::min({theme().radius, w / 2, h / 2});
     for (int row = 0; row < h; ++row) {
         const int from_edge = std::min(row, h - 1 - row);
         const int inset = corner_inset(radius, from_edge);
@@ -120,8 +152,8 @@ void theme_round_box(HDC hdc, const RECT& r, COLORREF fill, COLORREF frame) {
 
 void theme_focus_ring(HDC hdc, const RECT& r) {
     RECT ring = r;
-    for (int i = 0; i < kTheme.focus_ring_width; ++i) {
-        theme_round_box(hdc, ring, CLR_INVALID, kTheme.focus_ring);
+    for (int i = 0; i < theme().focus_ring_width; ++i) {
+        theme_round_box(hdc, ring, CLR_INVALID, theme().focus_ring);
         ring.left += 1;
         ring.top += 1;
         ring.right -= 1;

@@ -48,7 +48,7 @@ struct Theme {
     COLORREF icon_information;
     COLORREF icon_symbol;
 
-    // Metrics in pixels at 96 dpi.
+    // Metrics in pixels, given for 96 dpi and scaled to the display's.
     int radius;             // corner rounding of buttons and fields
     int focus_ring_width;
     int check_size;         // check box and radio button
@@ -65,6 +65,8 @@ struct Theme {
 };
 
 const Theme& theme();
+// A length given for 96 dpi at the display's resolution.
+int theme_px(int px);
 
 // Drawing helpers in the theme's style (all coordinates logical, right and
 // bottom exclusive).

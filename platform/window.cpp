@@ -96,8 +96,9 @@ RECT child_rect(HWND child) {
     return RECT{child->origin.x, child->origin.y, child->origin.x + child->width, child->origin.y + child->height};
 }
 
-// Marks a window and the children that overlap the area (all need painting
-// again once the window repainted beneath them).
+// Marks a window and all its children: a window's painting may cover its
+// whole client area, whatever part was asked for, so every child is painted
+// again above it.
 void invalidate_tree(HWND hwnd, const RECT& area, bool erase) {
     RECT r = intersect(area, client_rect_of(hwnd));
     if (empty(r)) return;
@@ -105,9 +106,7 @@ void invalidate_tree(HWND hwnd, const RECT& area, bool erase) {
     hwnd->invalid = true;
     if (erase) hwnd->erase_pending = true;
     for (HWND child : hwnd->children) {
-        if (!child->alive) continue;
-        RECT in_child = offset(intersect(r, child_rect(child)), -child->origin.x, -child->origin.y);
-        invalidate_tree(child, in_child, true);
+        if (child->alive) invalidate_tree(child, client_rect_of(child), true);
     }
 }
 
@@ -320,6 +319,8 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
         w->owner = desc.owner ? window_top_level(desc.owner) : nullptr;
         placed.owner = w->owner;
         place_top_level(desc, &placed);
+        w->origin.x = placed.x;
+        w->origin.y = placed.y;
         if (g_ws.backend) {
             g_ws.last_error.clear();
             if (!g_ws.backend->open_window(w, placed, &w->width, &w->height, &g_ws.last_error)) return nullptr;
@@ -327,8 +328,10 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
         }
         w->surface = std::make_unique<Surface>(w->width, w->height, 0);
     }
-    w->origin.x = placed.x;
-    w->origin.y = placed.y;
+    if (desc.parent) {
+        w->origin.x = desc.x;
+        w->origin.y = desc.y;
+    }
     g_ws.windows.push_back(std::move(owned));
     if (w->parent) w->parent->children.push_back(w);
     LRESULT r = w->proc ? w->proc(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(desc.user_data)) : 0;
@@ -382,6 +385,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (hwnd->opened_by_backend && g_ws.backend) g_ws.backend->close_window(hwnd);
     hwnd->opened_by_backend = false;
     hwnd->surface.reset();
+    hwnd->extra.reset();  // a control's contents, a dialog's font
     gdi_forget_window(hwnd);
     menu_forget_window(hwnd);
     return 1;

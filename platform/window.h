@@ -94,6 +94,7 @@ enum : UINT {
     VK_F1 = 0x70,
     VK_F10 = 0x79,
     VK_F12 = 0x7B,
+    VK_RMENU = 0xA5,  // right Alt: AltGr on many layouts, so it types rather than commands
 };
 
 // Window styles. The low 16 bits belong to the control kind (controls.h).

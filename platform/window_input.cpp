@@ -102,6 +102,8 @@ void route_keyboard(HWND top, UINT msg, WPARAM wp, LPARAM lp) {
         msg = system_key_variant(msg, static_cast<UINT>(wp));
         note_key(&g_input.keys_arrived, msg, wp);
     }
+    // Alt with a letter is a command (a mnemonic, a menu), not typing.
+    if (msg == WM_CHAR && key_arrived_down(VK_MENU) && !key_arrived_down(VK_CONTROL)) return;
     if (!IsWindowEnabled(top)) {
         // A modal window is up: the key goes nowhere, but it is up or down.
         note_key(&g_input.keys, msg, wp);
@@ -150,6 +152,17 @@ void route_mouse(HWND top, UINT msg, WPARAM wp, LPARAM lp) {
 void update_cursor(HWND target, UINT msg) {
     for (HWND w = target; w; w = w->parent)
         if (SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), msg)) return;
+}
+
+// Makes top the active window: the old one hears it lost the activation,
+// top is raised and hears it gained it.
+void switch_active(HWND top) {
+    HWND old = GetActiveWindow();
+    g_input.active = top;
+    if (old) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
+    if (!live(top)) return;
+    if (top->opened_by_backend && current_backend()) current_backend()->raise_window(top);
+    SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
 }
 
 }  // namespace
@@ -229,12 +242,9 @@ HWND SetFocus(HWND hwnd) {
     top->last_focus = hwnd;
     if (hwnd == old) return old;
     if (top != g_input.active && top->mode != WindowMode::Popup) {
-        // Activation alone would give the focus to the window's last focus.
-        HWND previous_active = GetActiveWindow();
-        g_input.active = top;
-        if (previous_active) SendMessage(previous_active, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-        if (live(top) && top->opened_by_backend && current_backend()) current_backend()->raise_window(top);
-        if (live(top)) SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous_active));
+        // Only the activation: SetActiveWindow would also hand the focus
+        // to the window's last focus.
+        switch_active(top);
         old = GetFocus();
         if (old == hwnd) return old;
     }
@@ -249,13 +259,7 @@ HWND SetActiveWindow(HWND hwnd) {
     HWND old = GetActiveWindow();
     HWND top = window_top_level(hwnd);
     if (!live(top) || top->mode == WindowMode::Popup) return old;
-    if (top != old) {
-        g_input.active = top;
-        if (old) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-        if (!live(top)) return old;
-        if (top->opened_by_backend && current_backend()) current_backend()->raise_window(top);
-        SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
-    }
+    if (top != old) switch_active(top);
     if (live(top) && g_input.active == top && !within(GetFocus(), top)) {
         HWND restore = top->last_focus;
         if (!live(restore) || !within(restore, top) || !IsWindowEnabled(restore) || !IsWindowVisible(restore))
@@ -292,6 +296,7 @@ void window_forget_input(HWND hwnd, bool keep_active) {
     if (within(g_input.capture, hwnd)) {
         HWND old = g_input.capture;
         g_input.capture = nullptr;
+        if (current_backend()) current_backend()->set_capture(false);
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     }
     if (within(g_input.hover, hwnd)) g_input.hover = nullptr;
@@ -308,6 +313,7 @@ HWND SetCapture(HWND hwnd) {
     HWND old = GetCapture();
     if (!live(hwnd)) return old;
     g_input.capture = hwnd;
+    if (!old && current_backend()) current_backend()->set_capture(true);
     if (old && old != hwnd) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
 }
@@ -315,6 +321,7 @@ HWND SetCapture(HWND hwnd) {
 BOOL ReleaseCapture() {
     HWND old = GetCapture();
     g_input.capture = nullptr;
+    if (old && current_backend()) current_backend()->set_capture(false);
     if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return 1;
 }

@@ -8,6 +8,8 @@
 #include "records/formats.h"
 #include "records/records_config.h"
 
+#include <unistd.h>
+
 
 RunPaths g_run_paths;
 
@@ -70,6 +72,11 @@ std::string windows_file_path(const char* name) {
     std::string dir = windows_directory();
     // Never fall back to the root folder.
     return dir.empty() ? std::string() : data_file_path(dir, name);
+}
+
+bool data_directory_writable() {
+    const std::string& dir = g_records_config.data_directory;
+    return !dir.empty() && access(path_strip_one_separator(dir).c_str(), W_OK | X_OK) == 0;
 }
 
 bool data_directory_exists() {

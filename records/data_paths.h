@@ -38,3 +38,5 @@ std::string statistics_directory();
 // A file of the Windows directory (ZARVIPB.DAT, ZALAUNCH.DAT).
 std::string windows_file_path(const char* name);
 bool data_directory_exists();
+// Whether this user may make and change files in it.
+bool data_directory_writable();

@@ -3,6 +3,7 @@
 #include "platform/sharedfile.h"
 #include "records/data_paths.h"
 #include "records/formats.h"
+#include "records/records_config.h"
 
 #include <cstdint>
 
@@ -59,6 +60,7 @@ void append_initials(SharedFile& file, const std::string& initials, const std::s
 }  // namespace
 
 void record_initials(const std::string& initials_in, const std::string& name_in) {
+    if (!initials_usable(initials_in) || !user_name_usable(name_in)) return;
     std::string initials = initials_in.substr(0, kInitialsFieldSize - 1);
     std::string name = clip_name(name_in);
     const std::string& path = run_paths().initials;

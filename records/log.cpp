@@ -41,10 +41,18 @@ void zarvi_log(const char* format, ...) {
     ::close(fd);
 }
 
+std::string printable_text(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
 void log_file_fault(const std::string& path, const std::string& cause) {
     ++g_file_fault_log.faults;
     if (!g_file_fault_log.told.insert(cause + "\n" + path).second) return;
-    zarvi_log("Can't use %s: %s\n", path.c_str(), cause.c_str());
+    zarvi_log("Can't use %s: %s\n", printable_text(path).c_str(), cause.c_str());
 }
 
 namespace {

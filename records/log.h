@@ -15,6 +15,9 @@
 
 void zarvi_log(const char* format, ...) ZARVI_PRINTF(1, 2);
 
+// Text fit for one log line: control characters become '?'.
+std::string printable_text(const std::string& text);
+
 // The log file in use.
 std::string log_file_path();
 

@@ -222,6 +222,12 @@ std::string quota_taunt_news(int opening, const std::string& user, const std::st
 bool append_announcement(const std::string& news_path, const std::string& text) {
     const size_t length = std::strlen(text.c_str());
     if (length == 0) return true;
+    // Only the bell may stand among the letters: every reader takes a
+    // control character for damage.
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 || c == 0x7F) && c != kNewsBell) return false;
+    }
     std::vector<uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
     scramble_in_place(bytes.data(), bytes.size(), kFixedKey);
     // Never truncating: another machine may have made it and written a moment ago.

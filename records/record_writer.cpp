@@ -84,7 +84,7 @@ LaunchBlock complete_launch_block(const RecordOrbit& orbit, uint16_t rating) {
 
 bool write_record_slot(char kind, int category, uint32_t value, const std::string& path,
                        uint16_t rating, const RecordOrbit& orbit, const SlotCaptions& captions) {
-    if (category < 0 || category >= kCategoryCount) return false;
+    if (category < 0 || category >= kCategoryCount || !user_identity_usable()) return false;
     // Without a data directory its names would point at the root folder.
     if ((kind == 'W' || path.empty()) && !data_directory_exists()) return false;
     std::string target = path.empty() ? form_path(kind, g_records_config.initials) : path;

@@ -12,3 +12,12 @@ struct RecordsConfig {
 };
 extern RecordsConfig g_records_config;
 void reset_records_config();
+
+// A name that may go into the shared files: 1 to 19 bytes after clipping,
+// no control characters (they would garble every reader's text).
+bool user_name_usable(const std::string& name);
+// Initials become part of file names: their first 2 characters (the rest is
+// cut off where they are used) printable, no separator. Empty initials are allowed (they give "PB2612.DAT").
+bool initials_usable(const std::string& initials);
+// Both of the configured user's.
+bool user_identity_usable();

@@ -15,6 +15,13 @@
 
 void records_start_of_run(bool tournament_mode) {
     log_file_refusals();
+    if (!user_identity_usable())
+        zarvi_log("The name \"%s\" or the initials \"%s\" cannot go into the shared files "
+                  "(empty, too long or with control characters): nothing is recorded.\n",
+                  printable_text(g_records_config.user_name).c_str(),
+                  printable_text(g_records_config.initials).c_str());
+    if (data_directory_exists() && !data_directory_writable())
+        log_file_fault(g_records_config.data_directory, "cannot be written (no rights, or a read-only file system)");
     if (tournament_mode) read_user_record(false);
     run_paths();
     compute_standings();

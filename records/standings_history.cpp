@@ -7,6 +7,7 @@
 #include "records/formats.h"
 #include "records/holding_time.h"
 #include "records/le_bytes.h"
+#include "records/records_config.h"
 #include "records/shared_access.h"
 #include "records/standings.h"
 
@@ -90,6 +91,7 @@ bool append_history_entry(const std::string& path, const std::string& name,
 }  // namespace
 
 void record_records_held_change(const std::string& name_in, uint16_t records_held) {
+    if (!user_name_usable(name_in)) return;
     const RunPaths& paths = run_paths();
     std::string name = clip_name(name_in);
     if (!shared_file_exists(paths.standings_history)) create_standings_history(paths.standings_history);

@@ -91,7 +91,10 @@ std::string statistics_path(const std::string& file_name) {
     return dir.empty() ? std::string() : data_file_path(dir, file_name);
 }
 
+// Nothing is counted for a user whose name or initials cannot be recorded:
+// the counts would belong to nobody the user table knows.
 void count_for_site_and_user(int kind, int star_count) {
+    if (!user_identity_usable()) return;
     count_statistic(kSiteStatisticsFile, kind, 1, star_count);
     count_statistic(user_statistics_file_name(g_records_config.initials), kind, 1, star_count);
 }

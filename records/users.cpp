@@ -63,6 +63,7 @@ UserRecord new_user_record() {
 }  // namespace
 
 bool update_user_record() {
+    if (!user_identity_usable()) return false;
     const std::string& path = run_paths().monthly_record;
     if (!shared_file_exists(path) && !create_record_file(path)) return false;
     UserUpdate result = find_or_append_user_record(path, clip_name(g_records_config.user_name),

@@ -147,7 +147,11 @@ void print_usage(FILE* out) {
         "       rosterkeeper --remove NAME [FILE]\n"
         "       rosterkeeper --kill NAME [FILE]\n"
         "\n"
-        "Without an operation the Zarvi Roster Keeper dialog opens.\n"
+        "       rosterkeeper --headless [--screenshot FILE.png]\n"
+        "\n"
+        "Without an operation the Zarvi Roster Keeper dialog opens. With --headless it\n"
+        "starts without a display, prints its messages, writes a PNG of itself with\n"
+        "--screenshot, and closes.\n"
         "\n"
         "Operations on the user table of a monthly record file (FILE defaults to this\n"
         "month's ZAWRyymm.DAT in the configured data directory):\n"
@@ -206,6 +210,11 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl,
             }
         } else if (arg == "--json") {
             cl->json = true;
+        } else if (arg == "--headless") {
+            cl->headless = true;
+        } else if (arg == "--screenshot") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return fail(error, "--screenshot needs a FILE");
+            cl->screenshot = args[++i];
         } else if (is_option(arg)) {
             return fail(error, "unknown option '" + printable(arg) + "'");
         } else {
@@ -217,6 +226,9 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl,
     if (!have_operation && (file_given || cl->json))
         return fail(error, "FILE and --json need an operation such as --list");
     if (cl->json && cl->action != Action::List) return fail(error, "--json goes with --list only");
+    if ((cl->headless || !cl->screenshot.empty()) && have_operation)
+        return fail(error, "--headless and --screenshot are for the dialog, not for an operation");
+    if (!cl->screenshot.empty() && !cl->headless) return fail(error, "--screenshot goes with --headless");
     return true;
 }
 

@@ -24,6 +24,8 @@ struct CommandLine {
     uint64_t amount = 0;
     std::string file;  // empty: this month's file in the configured data directory
     bool json = false;
+    bool headless = false;   // the dialog without a display
+    std::string screenshot;  // with headless: a PNG of the dialog
 };
 
 // Fills cl from the arguments (without the program name). On a bad argument

@@ -1,10 +1,29 @@
 // rosterkeeper: the organiser's quota tool. With an operation on the command
 // line it works without a window; otherwise it shows its dialog.
+#include "platform/sdl/sdl_backend.h"
+#include "platform/window.h"
 #include "roster/command_line.h"
+#include "roster/dialog.h"
+#include "roster/headless_dialog.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+int run_dialog_on_display() {
+    set_backend(make_sdl_backend());
+    roster::RosterDialogState state;
+    if (roster::run_roster_dialog(&state) != 0) {
+        std::fprintf(stderr, "rosterkeeper: cannot show the dialog: %s (the command line works without a display; see --help)\n",
+                     window_creation_error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace roster;
@@ -28,6 +47,6 @@ int main(int argc, char** argv) {
     case Action::Dialog:
         break;
     }
-    std::fprintf(stderr, "rosterkeeper: the dialog is not built yet; see --help for the command line\n");
-    return kExitBadArgument;
+    if (cl.headless) return run_headless_dialog(cl.screenshot, stdout, stderr);
+    return run_dialog_on_display();
 }

@@ -80,6 +80,7 @@ public:
     }
 
     void play_sound(const char*, const uint8_t*, size_t) override {}
+    int dpi() override { return options_.dpi > 0 ? options_.dpi : 96; }
 
     void screen_size(int* width, int* height) override {
         *width = options_.screen_width;

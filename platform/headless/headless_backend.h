@@ -13,6 +13,8 @@ struct HeadlessOptions {
     // Jump the virtual clock straight to the next timer instead of letting it
     // follow real time.
     bool turbo = true;
+    // The resolution dialogs and controls are laid out for.
+    int dpi = 96;
 };
 
 std::unique_ptr<Backend> make_headless_backend(const HeadlessOptions& options);

@@ -53,6 +53,7 @@ public:
     void show_window(HWND hwnd, bool shown) override;
     void move_window(HWND hwnd, int x, int y, int width, int height) override;
     void raise_window(HWND hwnd) override;
+    void set_capture(bool on) override;
     void set_title(HWND hwnd, const std::string& title) override;
     void set_cursor(int cursor) override;
     void set_clipboard(const std::string& text) override;
@@ -120,6 +121,11 @@ bool SdlBackend::open_window(HWND hwnd, const WindowDesc& desc, int* width, int*
     }
     x11_survive_connection_loss(window);
     SDL_GetWindowSize(window, width, height);
+    if (!w->embedded) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        backend_window_moved(hwnd, x, y);
+    }
     if (desc.mode == WindowMode::FullScreen) SDL_RaiseWindow(window);
     // Dialogs stay above the window that owns them.
     if (desc.owner && desc.mode == WindowMode::Windowed) {
@@ -203,6 +209,10 @@ void SdlBackend::move_window(HWND hwnd, int x, int y, int width, int height) {
 void SdlBackend::raise_window(HWND hwnd) {
     SdlWindow* w = find(hwnd);
     if (w && !w->gone && !w->embedded && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN)) SDL_RaiseWindow(w->window);
+}
+
+void SdlBackend::set_capture(bool on) {
+    if (sdl_video_started() && !x11_connection_lost()) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlBackend::set_title(HWND hwnd, const std::string& title) {

@@ -164,3 +164,23 @@ TEST_F(HofTest, SortCommandsWriteTheirSettingOnlyWhenTheyChangeIt) {
     EXPECT_EQ(stored, 0u);
     EXPECT_FALSE(apply_sort_command(4242, &model.settings));
 }
+
+TEST_F(HofTest, GarbageMonthFilesNeitherCrashNorInventUsers) {
+    std::string month = RecordFile().slot(0, {"Kim", 100, 500}).user("Kim", 3000).bytes();
+    month += std::string(17, '\x7F');  // a torn user record at the end
+    write_data("ZAWR2612.DAT", month);
+    std::string noise;
+    for (int i = 0; i < 5000; ++i) noise += static_cast<char>((i * 7919) & 0xFF);
+    write_data("ZASH2612.DAT", noise);
+    write_data("ZABP2612.DAT", noise.substr(0, 901));
+    write_data("ZANM2612.DAT", noise.substr(0, 50));
+    start_model();
+    ASSERT_EQ(model.standings.entries.size(), 1u);
+    EXPECT_EQ(model.leaders.first, "Kim");
+    HofBoards boards = build_boards(model);
+    ASSERT_TRUE(boards.orbits_left);
+    EXPECT_EQ(boards.orbits_left->lines[0].text, "Kim:\t59199");
+    ASSERT_TRUE(boards.who_is);
+    EXPECT_LE(boards.who_is->lines.size(), 2u) << "only whole entries";
+    for (const MenuLine& l : boards.orbit_hours.lines) EXPECT_EQ(l.text.find("nan"), std::string::npos);
+}

@@ -3,7 +3,10 @@
 #include "effects/sounds.h"
 #include "hof/main_window.h"
 #include "platform/clock.h"
+#include "platform/choosers.h"
+#include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
@@ -206,4 +209,87 @@ TEST_F(HofWindowTest, AMissingInstantReplayIsToldAndNothingStarts) {
     EXPECT_EQ(box.caption, "Zarvi Hall of Fame");
     EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(setting("Replay Num"), "<none>");
+}
+
+namespace {
+
+// Types a path into the chooser and presses OK; remembers the caption.
+struct ChooserScript {
+    std::string path;
+    std::string caption;
+    bool done = false;
+};
+
+void choose_path(HWND dlg, void* context) {
+    auto* script = static_cast<ChooserScript*>(context);
+    if (script->done) return;
+    script->done = true;
+    script->caption = GetWindowText(dlg);
+    SetDlgItemText(dlg, CHOOSER_PATH, script->path.c_str());
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, OpenShowsAMonthChosenInTheFileChooser) {
+    write_data("ZAWR2611.DAT", RecordFile().slot(0, {"Kim", 4242, 900}).user("Kim", 3000).bytes());
+    open_window();
+    ChooserScript script;
+    script.path = data_path("ZAWR2611.DAT");
+    set_modal_idle_hook(choose_path, &script);
+    hof_command(&window, kCmdOpen);
+    set_modal_idle_hook(nullptr, nullptr);
+    EXPECT_EQ(script.caption, "Open Record File");
+    EXPECT_EQ(control(kIdWorldHeader).text, "ZAWR2611.DAT");
+    EXPECT_EQ(control(kWorldValueCellBase).text, "4242 *****(20)");
+    EXPECT_FALSE(window.model.view.current_month);
+}
+
+namespace {
+
+std::string menu_text(HMENU menu, UINT position) {
+    char text[128] = {};
+    GetMenuString(menu, position, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, TheBoardsSitOnTheMenuBarAndSurviveAMonthWithoutUsers) {
+    write_month(RecordFile().slot(0, {"Kim", 100, 500}).user("Kim", 3000).user("Ann", 3000));
+    open_window();
+    HMENU bar = GetMenu(hwnd);
+    ASSERT_NE(bar, nullptr);
+    const char* titles[] = {"&File", "&Replay", "&Orbits Left", "R&ating", "Re&cords", "&Who Is", "&Help"};
+    for (UINT i = 0; i < 7; ++i) EXPECT_EQ(menu_text(bar, i), titles[i]);
+    HMENU rating = GetSubMenu(bar, kRatingPosition);
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(menu_text(rating, 0), "Kim:\t500  (50%)");
+    EXPECT_EQ(GetMenuState(bar, kCmdFitToScreen, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+
+    hof_command(&window, kCmdActualSize);
+    EXPECT_EQ(GetMenuState(bar, kCmdActualSize, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(setting("Scale"), "0");
+
+    hof_command(&window, kCmdSortRatingBoard);
+    EXPECT_EQ(setting("Sort Rating By Number"), "0");
+
+    // A month without users keeps the boards as they were.
+    write_month(RecordFile());
+    hof_command(&window, kCmdRefresh);
+    EXPECT_EQ(menu_text(GetSubMenu(GetMenu(hwnd), kRatingPosition), 0), "Kim:\t500  (50%)");
+}
+
+TEST_F(HofWindowTest, ARatingItemReplaysItsWorldRecord) {
+    write_month(RecordFile().slot(7, {"Kim", 100, 500}).user("Kim", 3000));
+    reg_set_dword(kZarviSettingsKey, "Instant Replay", 0);
+    open_window();
+    HMENU kim = GetSubMenu(GetSubMenu(GetMenu(hwnd), kRatingPosition), 0);
+    ASSERT_NE(kim, nullptr);
+    const UINT id = GetMenuItemID(kim, 0);
+    EXPECT_EQ(id, 10007u);
+    SendMessage(hwnd, WM_COMMAND, id, 0);
+    EXPECT_EQ(started(), bin + "/zarvi32 /s");
+    EXPECT_EQ(setting("Replay Num"), "W7");
+    EXPECT_EQ(setting("Instant Replay"), "0");
 }

@@ -124,6 +124,23 @@ TEST_F(ChooserTest, FolderChooserByKeyboardAlone) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+TEST_F(ChooserTest, BackspaceInTheListGoesUpAndLettersJumpToAFolder) {
+    std::string chosen;
+    steps({
+        press(VK_BACK),
+        [&](HWND dlg) {
+            EXPECT_EQ(list_items(dlg), (std::vector<std::string>{"Alpha/", "zeta/"}));
+            EXPECT_EQ(path_field(dlg), base + "/Alpha");  // the folder we came from, selected
+            headless_type(dlg, "z");
+        },
+        [&](HWND dlg) {
+            EXPECT_EQ(path_field(dlg), base + "/zeta");
+            headless_press(dlg, VK_ESCAPE);
+        },
+    });
+    EXPECT_FALSE(ChooseFolder(owner, "Choose a Data Directory", base + "/Alpha", &chosen));
+}
+
 TEST_F(ChooserTest, CancelLeavesTheDestinationAlone) {
     std::string chosen = "unchanged";
     steps({press(VK_DOWN), press(VK_ESCAPE)});

@@ -395,3 +395,20 @@ TEST_F(DialogTest, TheMessageBoxHookRecordsWhatWouldShow) {
 }
 
 }  // namespace
+
+namespace {
+
+INT_PTR focus_second_proc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_INITDIALOG) return 0;
+    SetFocus(GetDlgItem(dlg, kCount));
+    return 0;  // the focus is set already
+}
+
+TEST_F(DialogTest, InitDialogReturningZeroKeepsTheFocusItSet) {
+    HWND dlg = CreateDialogParam(sample_template(), owner, focus_second_proc, 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), kCount);
+    DestroyWindow(dlg);
+}
+
+}  // namespace

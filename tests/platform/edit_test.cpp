@@ -184,3 +184,23 @@ TEST_F(EditTest, MouseDragSelects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, TextTypedWithAltHeldIsACommandNotText) {
+    HWND e = make(0);
+    HWND top_level = GetParent(e);
+    backend_input(top_level, WM_KEYDOWN, VK_MENU, 1);
+    backend_input(top_level, WM_KEYDOWN, 'N', 1);
+    backend_input(top_level, WM_CHAR, 'n', 1);  // some desktops type it too
+    backend_input(top_level, WM_KEYUP, 'N', 1);
+    backend_input(top_level, WM_KEYUP, VK_MENU, 1);
+    // AltGr types.
+    backend_input(top_level, WM_KEYDOWN, VK_RMENU, 1);
+    backend_input(top_level, WM_CHAR, 0x20AC, 1);
+    backend_input(top_level, WM_KEYUP, VK_RMENU, 1);
+    PumpWaitingMessages();
+    EXPECT_EQ(GetWindowText(e), "€");
+}
+
+}  // namespace

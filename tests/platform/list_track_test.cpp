@@ -232,6 +232,11 @@ TEST_F(ControlsTest, TrackbarDragFollowsThePointer) {
     EXPECT_NEAR(g_heard.scrolls[0].second, 400, 8);
     EXPECT_EQ(g_heard.scrolls[g_heard.scrolls.size() - 2], std::make_pair(static_cast<UINT>(TB_THUMBPOSITION), 800));
     EXPECT_EQ(g_heard.scrolls.back().first, static_cast<UINT>(TB_ENDTRACK));
+    // The wheel moves a line a notch.
+    headless_mouse(t, WM_MOUSEWHEEL, left, y, MAKEWPARAM(0, 240));
+    PumpWaitingMessages();
+    EXPECT_EQ(SendMessage(t, TBM_GETPOS, 0, 0), 798);
+    SendMessage(t, TBM_SETPOS, 1, 800);
     // A click beside the thumb moves a page.
     g_heard.scrolls.clear();
     headless_click(t, left + 5, y);

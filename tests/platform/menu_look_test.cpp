@@ -93,3 +93,43 @@ TEST_F(MenuLookTest, BarWithAnOpenPopupAndSubmenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuLookTest, ALeaderBoardTallerThanTheScreenScrolls) {
+    WindowDesc d;
+    d.proc = face_proc;
+    d.x = 40;
+    d.y = 30;
+    d.width = 500;
+    d.height = 300;
+    HWND owner = CreateWindowFromDesc(d);
+    ASSERT_NE(owner, nullptr);
+    HMENU bar = CreateMenu();
+    HMENU board = CreatePopupMenu();
+    for (int i = 0; i < 60; ++i) {
+        const std::string line = "Player " + std::to_string(i) + ":\t" + std::to_string(60000 - 37 * i) +
+                                 (i % 7 == 3 ? " (ext)" : "");
+        AppendMenu(board, MF_STRING | MF_GRAYED, static_cast<uintptr_t>(i), line.c_str());
+        if (i == 0) AppendMenu(board, MF_SEPARATOR, 0, nullptr);
+    }
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(board), "&Orbits Left");
+    ASSERT_TRUE(SetMenu(owner, bar));
+    PumpWaitingMessages();
+    headless_press(owner, 'O', MOD_ALT);
+    for (int i = 0; i < 5; ++i) headless_press(owner, VK_DOWN);
+    PumpWaitingMessages();
+    const MenuTracking& t = menu_tracking();
+    ASSERT_EQ(t.levels.size(), 1u);
+    EXPECT_TRUE(t.levels[0].layout.scrolls);
+    RECT screen_area{0, 0, 800, 600};
+    EXPECT_LE(t.levels[0].rect.bottom, screen_area.bottom);
+    if (const char* dir = std::getenv("ZARVI_MENU_SNAPSHOT_DIR")) {
+        Surface screen(800, 600, RGB(90, 96, 110));
+        blit_window(&screen, owner);
+        for (const MenuLevel& l : t.levels) blit_window(&screen, l.window);
+        EXPECT_TRUE(save_png(screen, std::string(dir) + "/menus_long.png"));
+    }
+}
+
+}  // namespace

@@ -179,9 +179,23 @@ TEST_F(MenuModelTest, AWindowHoldsItsBarAndItsSystemMenu) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(GetMenu(w), nullptr);
     EXPECT_FALSE(SetMenu(w, GetSubMenu(bar, 0)));  // a popup is no bar
+    RECT client_before, client_after, window;
+    GetClientRect(w, &client_before);
     ASSERT_TRUE(SetMenu(w, bar));
     EXPECT_EQ(GetMenu(w), bar);
     EXPECT_TRUE(DrawMenuBar(w));
+    // The bar lies outside the client area, which keeps its size.
+    GetClientRect(w, &client_after);
+    GetWindowRect(w, &window);
+    EXPECT_EQ(rect_height(client_after), rect_height(client_before));
+    EXPECT_EQ(rect_width(client_after), rect_width(client_before));
+    EXPECT_EQ(rect_height(window), rect_height(client_before) + GetWindowNonClientTop(w));
+    EXPECT_GT(GetWindowNonClientTop(w), 0);
+    ASSERT_TRUE(SetMenu(w, nullptr));
+    EXPECT_EQ(GetWindowNonClientTop(w), 0);
+    GetWindowRect(w, &window);
+    EXPECT_EQ(rect_height(window), rect_height(client_before));
+    ASSERT_TRUE(SetMenu(w, bar));
 
     HMENU sys = GetSystemMenu(w, 0);
     ASSERT_NE(sys, nullptr);

@@ -1,8 +1,11 @@
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
+#include "platform/menu_look.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_tracking.h"
+#include "platform/window_internal.h"
 #include "support/test_env.h"
 
 #include <string>
@@ -396,6 +399,41 @@ TEST_F(MenuTrackingTest, APopupTheOwnerDestroysWhileOpenClosesQuietly) {
     EXPECT_TRUE(g_log.commands.empty());
 }
 
+TEST_F(MenuTrackingTest, AnOpenPopupThatGrowsIsLaidOutAgainOnce) {
+    alt_with('F');
+    ASSERT_EQ(deepest(), file);
+    const int height = rect_height(t().levels[0].rect);
+    for (int i = 0; i < 5; ++i) AppendMenu(file, MF_STRING, 500 + i, "A much longer item than before\tCtrl+F12");
+    press(VK_END);  // the new last item is reachable before the new layout
+    EXPECT_EQ(selected(), 7);
+    pump();
+    ASSERT_EQ(t().levels[0].layout.items.size(), 8u);
+    EXPECT_GT(rect_height(t().levels[0].rect), height);
+    RECT placed;
+    GetWindowRect(t().levels[0].window, &placed);
+    EXPECT_EQ(rect_height(placed), rect_height(t().levels[0].rect));
+    press(VK_RETURN);
+    ASSERT_EQ(g_log.commands.size(), 1u);
+    EXPECT_EQ(g_log.commands[0], 504u);
+}
+
+TEST_F(MenuTrackingTest, PopupsNearTheScreensEdgeStayOnIt) {
+    RECT w;
+    GetWindowRect(owner, &w);
+    MoveWindow(owner, 560, 0, 240, rect_height(w), 1);  // the screen is 800 wide
+    pump();
+    alt_with('A');
+    press(VK_RIGHT);
+    ASSERT_EQ(open_levels(), 2u);
+    const RECT screen = menu_screen_area();
+    for (const MenuLevel& l : t().levels) {
+        EXPECT_LE(l.rect.right, screen.right);
+        EXPECT_GE(l.rect.left, screen.left);
+    }
+    // No room on the right: the submenu opens on the left of its parent.
+    EXPECT_LE(t().levels[1].rect.right, t().levels[0].rect.left + 4);
+}
+
 TEST_F(MenuTrackingTest, ALongPopupScrollsToKeepTheSelectionInView) {
     HMENU longer = CreatePopupMenu();
     for (int i = 0; i < 80; ++i) {
@@ -409,15 +447,124 @@ TEST_F(MenuTrackingTest, ALongPopupScrollsToKeepTheSelectionInView) {
     EXPECT_TRUE(l.layout.scrolls);
     const RECT screen = menu_screen_area();
     EXPECT_LE(l.rect.bottom, screen.bottom);
-    EXPECT_GE(l.rect.top, screen.top);
+    EXPECT_GE(l.rect.top, menu_bar_screen_rect(owner).bottom - 1);  // below the bar, not over it
     EXPECT_EQ(l.scroll, 0);
     press(VK_END);
     EXPECT_EQ(selected(), 79);
     EXPECT_EQ(t().levels[0].scroll, menu_popup_max_scroll(t().levels[0].layout));
     press(VK_HOME);
     EXPECT_EQ(t().levels[0].scroll, 0);
+    mouse(WM_MOUSEWHEEL, level_item_point(0, 3));  // no notches: nothing moves
+    EXPECT_EQ(t().levels[0].scroll, 0);
     menu_track_wheel(level_item_point(0, 3), -1);
-    EXPECT_GT(t().levels[0].scroll, 0);
+    const int after_wheel = t().levels[0].scroll;
+    EXPECT_GT(after_wheel, 0);
+
+    // Resting on the lower arrow scrolls on by itself.
+    POINT arrow;
+    arrow.x = (l.rect.left + l.rect.right) / 2;
+    arrow.y = l.rect.bottom - 3;
+    mouse(WM_MOUSEMOVE, arrow);
+    MSG m;
+    const int64_t until = clock_monotonic_ms() + 500;
+    while (GetMessageUntil(&m, until) == 1) DispatchMessage(&m);
+    EXPECT_GT(t().levels[0].scroll, after_wheel);
+    EXPECT_TRUE(menu_tracking_active());
+}
+
+TEST_F(MenuTrackingTest, TheBarItemUnderThePointerLightsUp) {
+    PumpWaitingMessages();
+    const POINT p = bar_item_point(1);
+    POINT in_window = p;
+    ScreenToClient(owner, &in_window);
+    headless_mouse(owner, WM_MOUSEMOVE, in_window.x, in_window.y);
+    PumpWaitingMessages();
+    const Surface* s = window_surface(owner);
+    const MenuBarLayout layout = menu_bar_layout(owner);
+    const int y = layout.height / 2;
+    EXPECT_EQ(s->at(layout.items[1].left + 3, y), menu_look().bar_hot_face);
+    EXPECT_EQ(s->at(layout.items[2].left + 3, y), menu_look().bar_face);
+    EXPECT_FALSE(menu_tracking_active());
+}
+
+}  // namespace
+
+namespace {
+
+UINT g_dialog_command = 0;
+
+INT_PTR main_dialog_proc(HWND, UINT msg, WPARAM wp, LPARAM) {
+    if (msg == WM_COMMAND && LOWORD(wp) != 120) {  // not the edit's notifications
+        g_dialog_command = LOWORD(wp);
+        return 1;
+    }
+    return 0;
+}
+
+// A main window made from a dialog template, with a bar, whose loop runs
+// dialog navigation (the viewer's shape).
+class DialogMenuTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        g_dialog_command = 0;
+        DialogTemplate t;
+        t.caption = "Main";
+        t.cx = 200;
+        t.cy = 100;
+        t.items = {
+            {120, ControlKind::Edit, "", WS_TABSTOP, 8, 8, 100, 12},
+            {3, ControlKind::Button, "&Help", WS_TABSTOP, 8, 30, 50, 14},
+            {IDOK, ControlKind::Button, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 30, 50, 14},
+        };
+        dlg = CreateDialogParam(t, nullptr, main_dialog_proc, 0);
+        ASSERT_NE(dlg, nullptr);
+        HMENU bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        AppendMenu(file, MF_STRING, 116, "&Open...");
+        AppendMenu(file, MF_STRING, 101, "E&xit");
+        HMENU help = CreatePopupMenu();
+        AppendMenu(help, MF_STRING, 103, "&Hall Of Fame\tF1");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(file), "&File");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(help), "&Help");
+        ASSERT_TRUE(SetMenu(dlg, bar));
+        run();
+    }
+    void run() {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessage(dlg, &m)) DispatchMessage(&m);
+    }
+    void press(UINT vk, UINT mods = 0) {
+        headless_press(dlg, vk, mods);
+        run();
+    }
+    HWND dlg = nullptr;
+};
+
+TEST_F(DialogMenuTest, AnOpenMenuKeepsArrowsEnterAndEscFromTheDialog) {
+    press('F', MOD_ALT);
+    ASSERT_TRUE(menu_tracking_active());
+    press(VK_ESCAPE);  // closes the popup, does not cancel the dialog
+    press(VK_DOWN);
+    press(VK_DOWN);
+    EXPECT_EQ(g_dialog_command, 0u);
+    press(VK_RETURN);  // chooses "Exit", does not press OK
+    EXPECT_FALSE(menu_tracking_active());
+    EXPECT_EQ(g_dialog_command, 101u);
+}
+
+TEST_F(DialogMenuTest, TheDialogsOwnMnemonicsComeBeforeTheBars) {
+    press('H', MOD_ALT);
+    EXPECT_FALSE(menu_tracking_active());
+    EXPECT_EQ(g_dialog_command, 3u);
+    g_dialog_command = 0;
+    press(VK_F10);
+    EXPECT_TRUE(menu_tracking_active());
+    press(VK_RIGHT);
+    press(VK_DOWN);
+    press(VK_RETURN);
+    EXPECT_EQ(g_dialog_command, 103u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Writes PNGs of a dialog with every standard control and of message boxes,
-// headless at 96 dpi, so the look can be checked by eye.
-// Usage: ui_gallery OUTPUT_DIR
+// headless at 96 dpi (or the given one), so the look can be checked by eye.
+// Usage: ui_gallery OUTPUT_DIR [DPI]
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/headless/headless_backend.h"
@@ -8,6 +8,7 @@
 #include "platform/window.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -79,7 +80,10 @@ INT_PTR gallery_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         SendDlgItemMessage(dlg, kSlider, TBM_SETRANGE, 0, MAKELPARAM(0, 800));
         SendDlgItemMessage(dlg, kSlider, TBM_SETTICFREQ, 100, 0);
         SendDlgItemMessage(dlg, kSlider, TBM_SETPOS, 1, 200);
-        return 1;
+        // A focused field with a selection shows the caret and selection look.
+        SetFocus(GetDlgItem(dlg, kName));
+        SendDlgItemMessage(dlg, kName, EM_SETSEL, 4, 7);
+        return 0;
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
         HBRUSH b = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? RGB(120, 20, 20) : RGB(200, 40, 40));
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
     HeadlessOptions o;
     o.screen_width = 1024;
     o.screen_height = 768;
+    if (argc > 2) o.dpi = std::atoi(argv[2]);
     set_backend(make_headless_backend(o));
 
     WindowDesc main;

@@ -7,6 +7,7 @@
 //   x11_probe exists XID        exit 0 when the window exists
 //   x11_probe ping              exit 0 when the display answers
 //   x11_probe click XID X Y     move the pointer there and click the left button
+//   x11_probe pixel XID X Y     print the colour there as RRGGBB
 #include "smoke_pattern.h"
 
 #include <X11/Xlib.h>
@@ -143,6 +144,29 @@ int check(const char* xid_text, const char* expected_size) {
     return ok ? 0 : 1;
 }
 
+// Prints the colour at a point of the window as RRGGBB.
+int pixel(const char* xid_text, int x, int y) {
+    Display* d = open_display();
+    const Window win = parse_xid(xid_text);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, win, &a) || x < 0 || y < 0 || x >= a.width || y >= a.height) {
+        std::printf("no such point\n");
+        XCloseDisplay(d);
+        return 1;
+    }
+    XImage* image = XGetImage(d, win, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+        XCloseDisplay(d);
+        return 1;
+    }
+    const unsigned long p = XGetPixel(image, 0, 0);
+    std::printf("%02x%02x%02x\n", channel(p, a.visual->red_mask), channel(p, a.visual->green_mask),
+                channel(p, a.visual->blue_mask));
+    XDestroyImage(image);
+    XCloseDisplay(d);
+    return 0;
+}
+
 int exists(const char* xid_text) {
     Display* d = open_display();
     XWindowAttributes a;
@@ -190,6 +214,7 @@ int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "check") == 0) return check(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "exists") == 0) return exists(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "ping") == 0) return ping();
+    if (argc == 5 && std::strcmp(argv[1], "pixel") == 0) return pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc == 5 && std::strcmp(argv[1], "click") == 0) return click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     std::fprintf(stderr, "usage: x11_probe host-window WxH | find TITLE | check XID [WxH] | exists XID | ping\n");
     return 2;

@@ -17,6 +17,7 @@
 #include "records/standings_history.h"
 #include "records/record_area.h"
 #include "records/records_config.h"
+#include "records/records_run.h"
 #include "records/statistics.h"
 #include "records/users.h"
 
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,6 +266,54 @@ TEST_F(FileSafetyTest, PixelFileIsReplacedWholeOrNotAtAll) {
     EXPECT_TRUE(write_pixel_file(new_points, path));
     release.join();
     EXPECT_EQ(read_file(path).size(), new_points.size() * 8);
+}
+
+}  // namespace
+
+namespace {
+
+// Names and initials nobody's reader could show, or that would step out of
+// the data folder, never reach the shared files.
+TEST_F(FileSafetyTest, UnusableNamesAndInitialsNeverReachTheSharedFiles) {
+    const struct {
+        const char* name;
+        const char* initials;
+    } cases[] = {{"", "PT"}, {"Tab\tName", "PT"}, {"Bell\a", "PT"}, {"Del\x7f", "PT"},
+                 {"Pat", "a/"}, {"Pat", "\n"}, {"Pat", "\\x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("name '") + c.name + "', initials '" + c.initials + "'");
+        g_records_config.user_name = c.name;
+        g_records_config.initials = c.initials;
+        quota_step_at_launch(false, 0);
+        EXPECT_FALSE(update_user_record());
+        EXPECT_FALSE(write_record_slot('W', 3, 100, std::string(), 0, RecordOrbit{}, SlotCaptions{}));
+        EXPECT_FALSE(write_record_slot('P', 3, 100, std::string(), 0, RecordOrbit{}, SlotCaptions{}));
+        record_initials(c.initials, c.name);
+        if (!user_name_usable(c.name)) record_records_held_change(c.name, 1);
+        count_orbit_statistics(20);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(env->datadir()))
+            EXPECT_EQ(entry.path().filename().string(), "Stats") << "made " << entry.path();
+    }
+    EXPECT_FALSE(append_announcement(run_paths().news, "Tab\tName got Longest Orbit...   "));
+    EXPECT_FALSE(shared_file_exists(run_paths().news));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileSafetyTest, AFolderThatCannotBeWrittenIsToldOnceAtTheStart) {
+    ASSERT_EQ(chmod(env->datadir().c_str(), 0555), 0);
+    if (access(env->datadir().c_str(), W_OK) == 0) {
+        chmod(env->datadir().c_str(), 0777);
+        GTEST_SKIP() << "running with rights that ignore modes";
+    }
+    records_start_of_run(true);
+    quota_step_at_launch(false, 0);
+    EXPECT_FALSE(update_user_record());
+    chmod(env->datadir().c_str(), 0777);
+    EXPECT_EQ(log_lines_with(env->datadir() + ": cannot be written"), 1u) << log_text();
+    EXPECT_GE(g_file_fault_log.faults, 1u);
 }
 
 }  // namespace

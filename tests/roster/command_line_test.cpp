@@ -43,6 +43,12 @@ TEST(RosterCommandLine, ParsesEachOperation) {
         EXPECT_EQ(cl.file, c.file);
         EXPECT_EQ(cl.json, c.json);
     }
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(parse_command_line({"--headless", "--screenshot", "a.png"}, &cl, &error)) << error;
+    EXPECT_EQ(cl.action, Action::Dialog);
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.screenshot, "a.png");
 }
 
 TEST(RosterCommandLine, RefusesBadArguments) {
@@ -62,6 +68,10 @@ TEST(RosterCommandLine, RefusesBadArguments) {
         {"--bogus"},
         {"F.DAT"},
         {"--json"},
+        {"--screenshot", "x.png"},
+        {"--headless", "--screenshot"},
+        {"--headless", "--list"},
+        {"--kill", "Pat", "--headless"},
     };
     for (const auto& args : cases) {
         CommandLine cl;

@@ -1,9 +1,10 @@
 #include "platform/random.h"
-#include "saver/constellation.h"
-#include "saver/saver.h"
-#include "saver/scene.h"
-#include "saver/settings.h"
+#include "saver/sim/constellation.h"
+#include "saver/app/saver.h"
+#include "saver/scene/scene.h"
+#include "saver/config/settings.h"
 #include "support/test_env.h"
+#include "saver_fixture.h"
 
 #include <cstdlib>
 
@@ -11,27 +12,22 @@ namespace {
 
 // Generation alone: no window, no drawing (the first constellation of a run
 // is neither erased nor animated).
-class ConstellationTest : public PlatformTest {
+class ConstellationTest : public PlatformTest, public SaverParts {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        reset_saver();
-        reset_constellation();
-        reset_scene();
-        g_settings = Settings();
-        g_saver.client = RECT{0, 0, 800, 600};
-        g_saver.play_area = g_saver.client;
-        g_saver.line_height = 15;
+        sim.settings = Settings();
+        scene.screen.client = RECT{0, 0, 800, 600};
+        sim.play_area = scene.screen.client;
+        scene.screen.line_height = 15;
     }
-    void TearDown() override {
-        reset_constellation();
-        reset_saver();
-        PlatformTest::TearDown();
-    }
+    // A new constellation as the saver makes one, keeping clear of the
+    // text band under the play area.
+    void make_constellation() { ::make_constellation(scene, sim, bottom_text_band_height(saver)); }
 
     void configure(int32_t stars, bool tournament) {
-        g_settings.number_of_stars = stars;
-        g_settings.tournament_mode = tournament ? 1 : 0;
+        sim.settings.number_of_stars = stars;
+        sim.settings.tournament_mode = tournament ? 1 : 0;
     }
 
     // Every star of `constellations` fresh constellations.
@@ -39,7 +35,7 @@ protected:
     void for_each_generated_star(int constellations, Fn fn) {
         for (int k = 0; k < constellations; ++k) {
             make_constellation();
-            for (int i = 0; i < g_constellation.count; ++i) fn(g_constellation.stars[i]);
+            for (int i = 0; i < sim.constellation.count; ++i) fn(sim.constellation.stars[i]);
         }
     }
 };
@@ -77,21 +73,21 @@ TEST_F(ConstellationTest, StarColoursCycleThroughSevenHues) {
 }
 
 TEST_F(ConstellationTest, DerivedValuesAndTheNaturalFlag) {
-    g_constellation.count = 3;
-    set_star(&g_constellation.stars[0], 100, 100, 150);
-    set_star(&g_constellation.stars[1], 200, 100, -120);
-    set_star(&g_constellation.stars[2], 300, 100, 185);
-    derive_star_values();
-    EXPECT_EQ(g_constellation.radius_squared[0], 4);
-    EXPECT_EQ(g_constellation.radius_squared[1], 4);
-    EXPECT_EQ(g_constellation.radius_squared[2], 16);
-    EXPECT_EQ(g_constellation.colour[2], RGB(255, 255, 0));
-    EXPECT_EQ(g_constellation.unnatural, 0);
+    sim.constellation.count = 3;
+    set_star(&sim.constellation.stars[0], 100, 100, 150);
+    set_star(&sim.constellation.stars[1], 200, 100, -120);
+    set_star(&sim.constellation.stars[2], 300, 100, 185);
+    derive_star_values(sim.constellation);
+    EXPECT_EQ(sim.constellation.radius_squared[0], 4);
+    EXPECT_EQ(sim.constellation.radius_squared[1], 4);
+    EXPECT_EQ(sim.constellation.radius_squared[2], 16);
+    EXPECT_EQ(sim.constellation.colour[2], RGB(255, 255, 0));
+    EXPECT_EQ(sim.constellation.unnatural, 0);
     // A mass beyond 217.9 is heavy even when it was not drawn as heavy.
-    set_star(&g_constellation.stars[1], 200, 100, 220);
-    derive_star_values();
-    EXPECT_EQ(g_constellation.radius_squared[1], 25);
-    EXPECT_EQ(g_constellation.unnatural, 1);
+    set_star(&sim.constellation.stars[1], 200, 100, 220);
+    derive_star_values(sim.constellation);
+    EXPECT_EQ(sim.constellation.radius_squared[1], 25);
+    EXPECT_EQ(sim.constellation.unnatural, 1);
 }
 
 // The first stars of a constellation from a known seed, drawn by hand in
@@ -108,7 +104,7 @@ TEST_F(ConstellationTest, RandomDrawsComeInTheStatedOrder) {
         if (repelling) mass = -mass;
         const int y = 40 + static_cast<int>(static_cast<unsigned>(random_next()) % 520u);
         const int x = 40 + static_cast<int>(static_cast<unsigned>(random_next()) % 720u);
-        const StarRecord& s = g_constellation.stars[i];
+        const StarRecord& s = sim.constellation.stars[i];
         EXPECT_EQ(s.mass, mass) << "star " << i;
         EXPECT_EQ(s.x, x) << "star " << i;
         EXPECT_EQ(s.y, y) << "star " << i;
@@ -174,8 +170,8 @@ TEST_F(ConstellationTest, StarsKeepTheirMarginFromTheEdges) {
     } cases[] = {{false, {0, 0, 800, 600}, 40}, {false, {0, 0, 640, 480}, 40}, {true, {0, 0, 152, 112}, 5}};
     for (const auto& c : cases) {
         configure(40, false);
-        g_saver.preview = c.preview ? 1 : 0;
-        g_saver.play_area = c.area;
+        sim.preview = c.preview ? 1 : 0;
+        sim.play_area = c.area;
         int lowest_x = 10000, highest_x = 0;
         for_each_generated_star(100, [&](const StarRecord& s) {
             ASSERT_GE(s.x, c.area.left + c.margin);
@@ -201,7 +197,7 @@ TEST_F(ConstellationTest, ReservedCornerStaysEmptyInTournamentMode) {
     } cases[] = {{true, 0, 600 - 15, false}, {true, 1, 600, false}, {false, 0, 600 - 15, true}};
     for (const auto& c : cases) {
         configure(25, c.tournament);
-        g_saver.wide_screen = c.wide_screen;
+        scene.screen.wide_screen = c.wide_screen;
         int in_corner = 0, beside_corner = 0;
         for_each_generated_star(300, [&](const StarRecord& s) {
             if (s.x < 40 + 232 && s.y > c.corner_bottom - 149) ++in_corner;
@@ -219,8 +215,8 @@ TEST_F(ConstellationTest, EveryConstellationHasALaunchStar) {
     configure(1, false);
     for (int k = 0; k < 3000; ++k) {
         make_constellation();
-        ASSERT_EQ(g_constellation.count, 1);
-        const StarRecord& s = g_constellation.stars[0];
+        ASSERT_EQ(sim.constellation.count, 1);
+        const StarRecord& s = sim.constellation.stars[0];
         ASSERT_TRUE(!star_is_heavy(s) && s.mass >= 0) << "constellation " << k;
     }
 }
@@ -233,11 +229,11 @@ TEST_F(ConstellationTest, CrampedAreasStillGiveAConstellation) {
     } cases[] = {{true, {0, 0, 300, 200}}, {false, {0, 0, 60, 50}}, {true, {0, 0, 0, 0}}};
     for (const auto& c : cases) {
         configure(20, c.tournament);
-        g_saver.play_area = c.area;
+        sim.play_area = c.area;
         make_constellation();
-        ASSERT_EQ(g_constellation.count, 20);
+        ASSERT_EQ(sim.constellation.count, 20);
         for (int i = 0; i < 20; ++i) {
-            const StarRecord& s = g_constellation.stars[i];
+            const StarRecord& s = sim.constellation.stars[i];
             EXPECT_GE(s.x, 40);
             EXPECT_GE(s.y, 40);
             EXPECT_LT(s.x, std::max(41, c.area.right - 40));

@@ -1,4 +1,4 @@
-#include "saver/evaluation.h"
+#include "saver/tournament/evaluation.h"
 
 #include "flight_fixture.h"
 #include "platform/paths.h"
@@ -9,8 +9,7 @@
 #include "records/record_writer.h"
 #include "records/records_config.h"
 #include "records/users.h"
-#include "saver/categories.h"
-#include "saver/record_hooks.h"
+#include "saver/tournament/record_hooks.h"
 
 #include <string>
 
@@ -24,16 +23,15 @@ class EvaluationTest : public FlightTest {
 protected:
     void SetUp() override {
         FlightTest::SetUp();
-        g_settings.tournament_mode = 1;
-        g_records_config.data_directory = g_settings.data_directory;
+        sim.settings.tournament_mode = 1;
+        g_records_config.data_directory = sim.settings.data_directory;
         g_records_config.user_name = "Pat";
         g_records_config.initials = "PT";
         ASSERT_TRUE(allocate_record_data());
-        fill_category_names();
         place_stars({{300, 300, 1000}, {500, 300, 1000}});
-        g_launch.comet_block.x0 = 310.5;
-        g_launch.comet_block.vy0 = 2.25;
-        g_launch.comet_block.launch_star = 1;
+        sim.launch.comet_block.x0 = 310.5;
+        sim.launch.comet_block.vy0 = 2.25;
+        sim.launch.comet_block.launch_star = 1;
     }
     void TearDown() override {
         free_record_data();
@@ -50,10 +48,10 @@ protected:
 
     // One orbit offering these values, judged against the files as they stand.
     void judge(std::initializer_list<Offer> offers) {
-        load_category_records();
-        begin_evaluation();
-        for (const Offer& o : offers) judge_offered_value(o.category, o.value);
-        finish_evaluation();
+        load_category_records(tournament, sim.settings);
+        begin_evaluation(tournament.evaluation);
+        for (const Offer& o : offers) judge_offered_value(tournament, boards, sim, o.category, o.value);
+        act_on_evaluation(saver, finish_evaluation(tournament, boards, scene, sim));
     }
 
     static RecordSlot slot_of(const std::string& path, int category) {
@@ -67,7 +65,7 @@ protected:
     }
     static std::string monthly_file() { return run_paths().monthly_record; }
     static std::string personal_best_file() { return form_path('P', "PT"); }
-    static std::string name_of(int c) { return g_categories[c].name; }
+    std::string name_of(int c) const { return tournament.categories[c].name; }
 };
 
 TEST_F(EvaluationTest, AnEmptyMonthMakesTheFirstValueAWorldRecordStoredWithItsLaunch) {
@@ -81,25 +79,25 @@ TEST_F(EvaluationTest, AnEmptyMonthMakesTheFirstValueAWorldRecordStoredWithItsLa
     EXPECT_EQ(slot.launch.star_count, 2);
     // The stars themselves travel with the record, so a replay flies among them.
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(slot.launch.stars[i].x, g_constellation.stars[i].x) << i;
-        EXPECT_EQ(slot.launch.stars[i].mass, g_constellation.stars[i].mass) << i;
+        EXPECT_EQ(slot.launch.stars[i].x, sim.constellation.stars[i].x) << i;
+        EXPECT_EQ(slot.launch.stars[i].mass, sim.constellation.stars[i].mass) << i;
     }
-    EXPECT_EQ(slot.launch.step_counter, static_cast<double>(g_comet.pixel_count));
+    EXPECT_EQ(slot.launch.step_counter, static_cast<double>(sim.comet.pixel_count));
     EXPECT_EQ(slot_caption1(slot), " WORLD RECORD " + name_of(kLongest) + ": 2 by Pat ");
     EXPECT_EQ(slot_caption2(slot), "");
     EXPECT_NE(news().find("Pat got " + name_of(kLongest) + "...   "), std::string::npos);
     // Also the first all-time record, and the first entry of the history.
-    EXPECT_EQ(slot_of(path_join(g_settings.data_directory, "ZARVIWR.DAT"), kLongest).value, 2u);
+    EXPECT_EQ(slot_of(path_join(sim.settings.data_directory, "ZARVIWR.DAT"), kLongest).value, 2u);
     EXPECT_NE(news().find("Pat got the All Time " + name_of(kLongest) + "...   "), std::string::npos);
     EXPECT_EQ(read_file(run_paths().record_history).size(), kHistoryEntrySize);
-    const EvaluationState& e = g_evaluation;
+    const EvaluationState& e = tournament.evaluation;
     EXPECT_EQ(e.headline.kind, 'W');
-    EXPECT_TRUE(g_banner.pending);
-    EXPECT_TRUE(g_banner.all_time_world_record);
-    EXPECT_EQ(g_banner.world_record_state, kWorldRecordBanner);
+    EXPECT_TRUE(boards.banner.pending);
+    EXPECT_TRUE(boards.banner.all_time_world_record);
+    EXPECT_EQ(boards.banner.world_record_state, kWorldRecordBanner);
     EXPECT_TRUE(e.headline_handed);
     EXPECT_EQ(e.headline.line1, slot_caption1(slot));
-    EXPECT_EQ(g_saver.saver_state, Held);  // the record pause
+    EXPECT_EQ(sim.state, Held);  // the record pause
 }
 
 // What an empty month does not take: 1 in most categories, 0 in Luckiest,
@@ -108,23 +106,23 @@ TEST_F(EvaluationTest, ValuesThatBeatNothingWriteNothing) {
     struct Case { int category; uint32_t value; };
     for (const Case& c : {Case{kLongest, 1}, Case{18, 0}, Case{kSlowestOrbit, 10000}}) {
         judge({{c.category, c.value}});
-        EXPECT_EQ(g_evaluation.headline.kind, 0) << c.category;
+        EXPECT_EQ(tournament.evaluation.headline.kind, 0) << c.category;
     }
     EXPECT_FALSE(file_exists(monthly_file()));
     EXPECT_FALSE(file_exists(personal_best_file()));
     EXPECT_FALSE(file_exists(run_paths().news));
-    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(sim.state, Flying);
 }
 
 TEST_F(EvaluationTest, EqualToTheSlowestRecordIsNothingElsewhereAPersonalBest) {
     record_by("Lee", 'W', kSlowestOrbit, 500);
     judge({{kSlowestOrbit, 500}});
-    EXPECT_EQ(g_evaluation.headline.kind, 0);
+    EXPECT_EQ(tournament.evaluation.headline.kind, 0);
     EXPECT_FALSE(file_exists(personal_best_file()));
 
     record_by("Lee", 'W', kLongest, 500);
     judge({{kLongest, 500}});
-    EXPECT_EQ(g_evaluation.headline.kind, 'P');
+    EXPECT_EQ(tournament.evaluation.headline.kind, 'P');
     EXPECT_EQ(slot_of(personal_best_file(), kLongest).value, 500u);
     EXPECT_NE(news().find("Pat equalled Lee's " + name_of(kLongest) + "...   "), std::string::npos);
 }
@@ -138,9 +136,9 @@ TEST_F(EvaluationTest, AMonthlyPersonalBestGoesToTheUsersFileOnly) {
     EXPECT_EQ(slot_caption2(slot), "WR: 100 by Lee");
     EXPECT_EQ(slot_of(monthly_file(), kLongest).value, 100u);
     EXPECT_NE(news().find("Pat got within 4 of Lee's " + name_of(kLongest) + " (100)...   "), std::string::npos);
-    EXPECT_EQ(g_evaluation.headline.kind, 'P');
-    EXPECT_EQ(g_banner.world_record_state, kNoWorldRecordBanner);
-    EXPECT_EQ(g_categories[kLongest].personal_best, 96u);
+    EXPECT_EQ(tournament.evaluation.headline.kind, 'P');
+    EXPECT_EQ(boards.banner.world_record_state, kNoWorldRecordBanner);
+    EXPECT_EQ(tournament.categories[kLongest].personal_best, 96u);
 }
 
 TEST_F(EvaluationTest, AUsedUpQuotaTurnsAWorldRecordIntoAMissedPersonalBest) {
@@ -154,15 +152,15 @@ TEST_F(EvaluationTest, AUsedUpQuotaTurnsAWorldRecordIntoAMissedPersonalBest) {
     EXPECT_EQ(slot_caption2(pb), "");
     EXPECT_NE(news().find("missed out on taking " + name_of(kLongest) + " from Lee...   "), std::string::npos);
     EXPECT_EQ(read_file(run_paths().record_history).size(), kHistoryEntrySize);
-    EXPECT_EQ(g_banner.world_record_state, kWorldRecordMissedBanner);
-    EXPECT_TRUE(g_evaluation.headline_handed);
+    EXPECT_EQ(boards.banner.world_record_state, kWorldRecordMissedBanner);
+    EXPECT_TRUE(tournament.evaluation.headline_handed);
 }
 
 TEST_F(EvaluationTest, ARecordTakenFromAnotherIsTheHeadlineOverTheUsersOwn) {
     record_by("Pat", 'W', 3, 100);
     record_by("Lee", 'W', 7, 100);
     judge({{3, 150}, {7, 101}});
-    EXPECT_EQ(g_evaluation.headline.category, 7);
+    EXPECT_EQ(tournament.evaluation.headline.category, 7);
     EXPECT_EQ(slot_of(monthly_file(), 7).value, 101u);
     EXPECT_EQ(slot_of(monthly_file(), 3).value, 100u);  // not the headline: not stored
     EXPECT_NE(news().find("Pat pinched " + name_of(7) + " from Lee by 1...   "), std::string::npos);
@@ -180,44 +178,44 @@ TEST_F(EvaluationTest, APersonalBestCloseToTheRecordStartsTheLaunchSearch) {
     struct Case { int category; uint32_t value; int32_t radius; double spacing; };
     for (const Case& c : {Case{kLongest, 96, 3, 0.01 / 3}, Case{kLonelyCategory, 80, 2, 0.03 / 2},
                           Case{kLongest, 50, 1, 0.01}}) {
-        reset_launch_state();
-        g_launch.comet_block.launch_star = 1;
-        reset_evaluation_state();
+        sim.launch = LaunchState();
+        sim.launch.comet_block.launch_star = 1;
+        tournament.evaluation = EvaluationState();
         std::remove(personal_best_file().c_str());
         record_by("Lee", 'W', c.category, 100);
         judge({{c.category, c.value}});
-        EXPECT_EQ(g_launch.search_mode, 1) << c.category << " " << c.value;
-        EXPECT_EQ(g_launch.search_radius, c.radius);
-        EXPECT_DOUBLE_EQ(g_launch.search_spacing, c.spacing);
-        EXPECT_EQ(g_launch.search_base.launch_star, 1);
+        EXPECT_EQ(sim.launch.search_mode, 1) << c.category << " " << c.value;
+        EXPECT_EQ(sim.launch.search_radius, c.radius);
+        EXPECT_DOUBLE_EQ(sim.launch.search_spacing, c.spacing);
+        EXPECT_EQ(sim.launch.search_base.launch_star, 1);
     }
 }
 
 TEST_F(EvaluationTest, AWorldRecordEndsTheLaunchSearch) {
     record_by("Lee", 'W', kLongest, 100);
     judge({{kLongest, 96}});
-    ASSERT_EQ(g_launch.search_mode, 1);
-    g_saver.saver_state = Flying;
+    ASSERT_EQ(sim.launch.search_mode, 1);
+    sim.state = Flying;
     judge({{kLongest, 120}});
-    EXPECT_EQ(g_launch.search_mode, 0);
+    EXPECT_EQ(sim.launch.search_mode, 0);
 }
 
 // The saver's call at the end of a flown orbit: measured, judged, stored
 // with the path's pixels.
 TEST_F(EvaluationTest, AFlownOrbitInAnEmptyMonthSetsAWorldRecord) {
     put_comet(330, 300, 0, 2.5);
-    g_launch.comet_block.launch_star = 0;
+    sim.launch.comet_block.launch_star = 0;
     const int32_t end = fly(2000000);
     ASSERT_NE(end, kStillFlying);
-    close_path_recordings();
-    load_category_records();
-    evaluate_orbit(end);
-    const EvaluationState& e = g_evaluation;
+    close_path_recordings(saver);
+    load_category_records(tournament, sim.settings);
+    evaluate_orbit(saver, end);
+    const EvaluationState& e = tournament.evaluation;
     ASSERT_EQ(e.headline.kind, 'W');
     const RecordSlot slot = slot_of(monthly_file(), e.headline.category);
     EXPECT_EQ(slot.value, e.headline.value);
     EXPECT_FALSE(e.orbit.recording.empty());
-    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(sim.state, Held);
 }
 
 TEST(RetryLevelTest, FollowsTheClosenessToTheRecord) {
@@ -231,14 +229,14 @@ TEST(RetryLevelTest, FollowsTheClosenessToTheRecord) {
 
 TEST_F(EvaluationTest, StopWrStopsOnceTheUserHoldsThatMany) {
     ASSERT_TRUE(update_user_record());
-    g_settings.stop_wr = 1;
-    g_saver.pause_timer = 1;  // an orbit pause runs: it must not fly on after the stop
+    sim.settings.stop_wr = 1;
+    saver.pause_timer = 1;  // an orbit pause runs: it must not fly on after the stop
     judge({{kLongest, 5}});
-    EXPECT_EQ(g_saver.pause_timer, 0u);
-    EXPECT_EQ(g_launch.stop_notice, "Stopped at 1 World Records");
-    EXPECT_EQ(g_settings.stop_wr, 0);
+    EXPECT_EQ(saver.pause_timer, 0u);
+    EXPECT_EQ(saver.stop_notice, "Stopped at 1 World Records");
+    EXPECT_EQ(sim.settings.stop_wr, 0);
     EXPECT_EQ(read_setting_dword(kSettingsKey, "Stop WR", 7), 0);
-    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(sim.state, Held);
 }
 
 }  // namespace

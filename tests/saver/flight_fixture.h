@@ -1,49 +1,26 @@
-// A comet in flight without a window: the saver's state set up directly
-// on an off-screen play area of 800 x 600 with its crossing map and path
-// recording, a constellation placed by hand, and the saver state resettable.
+// A comet in flight without a window: a run of its own set up directly on
+// an off-screen play area of 800 x 600 with its crossing map and path
+// recording, and a constellation placed by hand.
 #pragma once
 
-#include "records/records_config.h"
-#include "saver/marker.h"
-#include "saver/path_style.h"
-#include "saver/ring.h"
-#include "records/records_run.h"
 #include "platform/gdi.h"
-#include "saver/comet.h"
-#include "saver/categories.h"
-#include "saver/constellation.h"
-#include "saver/evaluation.h"
-#include "saver/flight.h"
-#include "saver/orbit.h"
-#include "saver/particles.h"
-#include "saver/run_options.h"
-#include "saver/saver.h"
-#include "saver/scene.h"
-#include "saver/scoreboard.h"
-#include "saver/settings.h"
+#include "records/records_config.h"
+#include "records/records_run.h"
+#include "saver/app/orbit.h"
+#include "saver/app/run_options.h"
+#include "saver/app/saver.h"
+#include "saver/config/settings.h"
+#include "saver/sim/flight.h"
+#include "saver/sim/measures.h"
 #include "support/test_env.h"
+#include "saver_fixture.h"
 
 #include <initializer_list>
 
-// Frees what the previous test left in the saver's process-wide state.
-inline void reset_flight_state() {
-    reset_saver();  // first: particles freed below then draw on no DC
-    remove_all_particles();
-    g_particles = CometParticles();
-    reset_comet();
-    reset_launch_state();
-    reset_constellation();
-    reset_scene();
-    reset_run_summary();
-    g_run_options = RunOptions();
-    reset_scoreboard();
+// The records' own process-wide state, left by the previous test.
+inline void reset_records_for_test() {
     reset_records_state();
     reset_records_config();
-    reset_marker();
-    reset_ring();
-    reset_path_style();
-    reset_evaluation_state();
-    for (Category& c : g_categories) c = Category();  // records judged by the previous test
 }
 
 struct TestStar {
@@ -53,74 +30,78 @@ struct TestStar {
 
 // Stars placed by hand with their derived values. A star of mass 0 pulls
 // nothing and has the size of the lightest star.
-inline void place_stars(std::initializer_list<TestStar> stars) {
-    Constellation& c = g_constellation;
+inline void place_stars(Constellation& c, std::initializer_list<TestStar> stars) {
     c.count = 0;
     for (const TestStar& s : stars) {
         StarRecord& star = c.stars[c.count++];
         set_star(&star, s.x, s.y, s.mass == 0 ? 100 : s.mass);
         star.mass = s.mass;
     }
-    derive_star_values();
+    derive_star_values(c);
 }
 
-class FlightTest : public PlatformTest {
+class FlightTest : public PlatformTest, public SaverParts {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        reset_flight_state();
-        load_settings(false);
-        Saver& s = g_saver;
+        reset_records_for_test();
+        sim.settings = load_settings(false);
+        Screen& s = scene.screen;
         s.client = RECT{0, 0, 800, 600};
-        s.play_area = s.client;
-        s.extended_area = RECT{-500, -500, 1300, 1100};
-        s.screen_dc = CreateSurfaceDC(&screen);
-        s.crossing_map = CreateCompatibleDC(s.screen_dc);
-        crossing_bitmap = CreateCompatibleBitmap(s.screen_dc, 1800, 1600);
-        crossing_previous = SelectObject(s.crossing_map, crossing_bitmap);
-        SetWindowOrgEx(s.crossing_map, -500, -500, nullptr);
-        g_launch.hdcMetaOrbit = CreateEnhMetaFile(s.screen_dc, nullptr);
-        s.saver_state = Flying;
+        sim.play_area = s.client;
+        sim.extended_area = RECT{-500, -500, 1300, 1100};
+        s.dc = CreateSurfaceDC(&screen);
+        sim.crossing.dc = CreateCompatibleDC(s.dc);
+        crossing_bitmap = CreateCompatibleBitmap(s.dc, 1800, 1600);
+        crossing_previous = SelectObject(sim.crossing.dc, crossing_bitmap);
+        SetWindowOrgEx(sim.crossing.dc, -500, -500, nullptr);
+        sim.launch.hdcMetaOrbit = CreateEnhMetaFile(s.dc, nullptr);
+        sim.state = Flying;
     }
 
     void TearDown() override {
-        free_path_recordings();
-        reset_flight_state();
+        free_path_recordings(sim.launch);
+        forget_particles(scene);  // the surface goes with the test
+        reset_records_for_test();
         PlatformTest::TearDown();
     }
 
+    void place_stars(std::initializer_list<TestStar> stars) { ::place_stars(sim.constellation, stars); }
+
     // The comet at a place with a velocity, measures at their start.
     void put_comet(double x, double y, double vx = 0, double vy = 0) {
-        reset_orbit_measures();
+        Comet& c = sim.comet;
+        reset_orbit_measures(c);
         CometBlock start;
         start.x0 = x;
         start.y0 = y;
         start.vx0 = vx;
         start.vy0 = vy;
-        place_comet(start);
-        start_extremes_at_launch_pixel();
-        set_comet_colour(255, 128, 0);
+        place_comet(c, start);
+        start_extremes_at_launch_pixel(c);
+        set_comet_colour(c, 255, 128, 0);
     }
 
     FlightSetup setup() {
         FlightSetup f;
-        load_flight_setup(&f);
+        load_flight_setup(sim, &f);
         return f;
     }
 
-    // Sub-steps until the orbit ends or the limit is reached.
+    // Sub-steps until the orbit ends or the limit is reached, drawn as the
+    // saver draws them.
     int32_t fly(int32_t max_steps) {
         FlightSetup f = setup();
         for (int32_t i = 0; i < max_steps; ++i) {
-            int32_t end = fly_sub_step(f);
+            int32_t end = fly_and_draw_sub_step(saver, f);
             if (end != kStillFlying) return end;
         }
         return kStillFlying;
     }
 
     uint32_t recorded_pixels() {
-        close_path_recordings();
-        return g_launch.hmfOrbit ? GetEnhMetaFileRecordCount(g_launch.hmfOrbit) - 2 : 0;
+        close_path_recordings(saver);
+        return sim.launch.hmfOrbit ? GetEnhMetaFileRecordCount(sim.launch.hmfOrbit) - 2 : 0;
     }
 
     bool screen_is_black() {

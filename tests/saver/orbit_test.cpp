@@ -5,7 +5,7 @@
 #include "records/statistics.h"
 #include "records/user_table.h"
 #include "records/users.h"
-#include "saver/orbit.h"
+#include "saver/app/orbit.h"
 
 #include "flight_fixture.h"
 #include "platform/clock.h"
@@ -14,7 +14,7 @@
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "records/le_bytes.h"
-#include "saver/last_launch.h"
+#include "saver/sim/last_launch.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,21 +26,22 @@
 namespace {
 
 // The saver in a window of its own, as the host runs it.
-class OrbitTest : public PlatformTest {
+class OrbitTest : public PlatformTest, public SaverParts {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        reset_flight_state();
+        reset_records_for_test();
         fChildPreview = 0;
         set_dword("Animation Speed", 0);  // no change-over animations
     }
     void TearDown() override {
         if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-        reset_flight_state();
+        reset_records_for_test();
         PlatformTest::TearDown();
     }
 
     void set_dword(const char* name, DWORD value) { reg_set_dword(kSettingsKey, name, value); }
+    void place_stars(std::initializer_list<TestStar> stars) { ::place_stars(sim.constellation, stars); }
 
     // The user's record in the month's file, as earlier launches left it.
     // The organiser's way: the quota word in the file, as RosterKeeper sets it.
@@ -69,6 +70,7 @@ protected:
     void start_saver() {
         WindowDesc d;
         d.proc = ScreenSaverProc;
+        d.user_data = &saver;
         d.mode = WindowMode::Windowed;
         d.width = 800;
         d.height = 600;
@@ -85,7 +87,7 @@ protected:
     std::string last_launch_path() { return env->windir() + "/ZALAUNCH.DAT"; }
 
     std::vector<StarRecord> stars() {
-        return std::vector<StarRecord>(g_constellation.stars, g_constellation.stars + g_constellation.count);
+        return std::vector<StarRecord>(sim.constellation.stars, sim.constellation.stars + sim.constellation.count);
     }
 
     HWND hwnd = nullptr;
@@ -127,40 +129,40 @@ void write_launch_file(const std::string& path, const LastLaunch& launch, size_t
 
 TEST_F(OrbitTest, LastLaunchFileHoldsTheTournamentOrbitInFlight) {
     start_saver();
-    ASSERT_EQ(g_saver.saver_state, Flying);
+    ASSERT_EQ(sim.state, Flying);
     std::string bytes = read_file(last_launch_path());
     ASSERT_EQ(bytes.size(), kLastLaunchFileSize);
     LastLaunch stored = decode_last_launch(reinterpret_cast<const uint8_t*>(bytes.data()));
-    EXPECT_TRUE(same_start(stored.comet, g_launch.comet_block));
-    EXPECT_EQ(stored.block.star_count, g_constellation.count);
-    EXPECT_EQ(stored.block.comet_colour, g_comet.red + 256.0 * g_comet.green + 65536.0 * g_comet.blue);
-    for (int i = 0; i < g_constellation.count; ++i) EXPECT_EQ(stored.block.stars[i].x, g_constellation.stars[i].x);
+    EXPECT_TRUE(same_start(stored.comet, sim.launch.comet_block));
+    EXPECT_EQ(stored.block.star_count, sim.constellation.count);
+    EXPECT_EQ(stored.block.comet_colour, sim.comet.red + 256.0 * sim.comet.green + 65536.0 * sim.comet.blue);
+    for (int i = 0; i < sim.constellation.count; ++i) EXPECT_EQ(stored.block.stars[i].x, sim.constellation.stars[i].x);
 
-    end_orbit(kEndEscaped);  // deleted at the end, written again by the next launch
+    end_orbit(saver, kEndEscaped);  // deleted at the end, written again by the next launch
     bytes = read_file(last_launch_path());
     ASSERT_EQ(bytes.size(), kLastLaunchFileSize);
     stored = decode_last_launch(reinterpret_cast<const uint8_t*>(bytes.data()));
-    EXPECT_TRUE(same_start(stored.comet, g_launch.comet_block));
+    EXPECT_TRUE(same_start(stored.comet, sim.launch.comet_block));
 }
 
 // The file is read by other builds of the saver: every field at its byte.
 TEST_F(OrbitTest, LastLaunchFileKeepsItsFieldsAtTheirOffsets) {
     start_saver();
-    ASSERT_EQ(g_saver.saver_state, Flying);
+    ASSERT_EQ(sim.state, Flying);
     const std::string file = read_file(last_launch_path());
     ASSERT_EQ(file.size(), 594u);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data());
-    const Comet& c = g_comet;
-    const CometBlock& start = g_launch.comet_block;
+    const Comet& c = sim.comet;
+    const CometBlock& start = sim.launch.comet_block;
     EXPECT_EQ(get_f64(p + 490), c.red + 256.0 * c.green + 65536.0 * c.blue);
-    EXPECT_EQ(get_u16(p + 512), g_constellation.count);
+    EXPECT_EQ(get_u16(p + 512), sim.constellation.count);
     EXPECT_EQ(get_f64(p + 560), start.x0);
     EXPECT_EQ(get_f64(p + 568), start.y0);
     EXPECT_EQ(get_f64(p + 576), start.vx0);
     EXPECT_EQ(get_f64(p + 584), start.vy0);
-    EXPECT_EQ(get_u16(p + 592), g_saver.launch_star);
-    for (int i : {0, g_constellation.count - 1}) {  // star i at 14 i: mass, x, y, size class
-        const StarRecord& star = g_constellation.stars[i];
+    EXPECT_EQ(get_u16(p + 592), sim.launch.launch_star);
+    for (int i : {0, sim.constellation.count - 1}) {  // star i at 14 i: mass, x, y, size class
+        const StarRecord& star = sim.constellation.stars[i];
         EXPECT_EQ(get_f64(p + 14 * i), star.mass);
         EXPECT_EQ(get_i16(p + 14 * i + 8), star.x);
         EXPECT_EQ(get_i16(p + 14 * i + 10), star.y);
@@ -171,7 +173,7 @@ TEST_F(OrbitTest, LastLaunchFileKeepsItsFieldsAtTheirOffsets) {
 TEST_F(OrbitTest, NoLastLaunchFileOutsideTournamentMode) {
     set_dword("Tournament Mode", 0);
     start_saver();
-    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(sim.state, Flying);
     EXPECT_FALSE(std::filesystem::exists(last_launch_path()));
 }
 
@@ -179,24 +181,24 @@ TEST_F(OrbitTest, ResumeRestoresTheInterruptedOrbitAndCountsItOnce) {
     const LastLaunch launch = interrupted_launch();
     write_launch_file(last_launch_path(), launch);
     start_saver();
-    EXPECT_EQ(g_saver.saver_state, Flying);
-    EXPECT_EQ(g_saver.resumed, 1);
-    ASSERT_EQ(g_constellation.count, 18);
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(g_constellation.stars[i].y, launch.block.stars[i].y);
-    EXPECT_TRUE(same_start(g_launch.comet_block, launch.comet));
-    EXPECT_EQ(g_saver.launch_star, 3);
-    EXPECT_EQ(g_comet.x, launch.comet.x0);
-    EXPECT_EQ(g_comet.vy, launch.comet.vy0);
-    EXPECT_EQ(g_comet.colour, RGB(10, 20, 255));
+    EXPECT_EQ(sim.state, Flying);
+    EXPECT_EQ(sim.launch.resumed, 1);
+    ASSERT_EQ(sim.constellation.count, 18);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(sim.constellation.stars[i].y, launch.block.stars[i].y);
+    EXPECT_TRUE(same_start(sim.launch.comet_block, launch.comet));
+    EXPECT_EQ(sim.launch.launch_star, 3);
+    EXPECT_EQ(sim.comet.x, launch.comet.x0);
+    EXPECT_EQ(sim.comet.vy, launch.comet.vy0);
+    EXPECT_EQ(sim.comet.colour, RGB(10, 20, 255));
     EXPECT_EQ(g_user.quota_counter, 0);  // counted when it was first launched
     EXPECT_TRUE(std::filesystem::exists(last_launch_path()));
 
-    end_orbit(3);  // a new constellation follows, of the configured size
-    EXPECT_EQ(g_saver.resumed, 0);
-    EXPECT_EQ(g_constellation.count, 20);
-    EXPECT_EQ(g_settings.number_of_stars, 20);
+    end_orbit(saver, 3);  // a new constellation follows, of the configured size
+    EXPECT_EQ(sim.launch.resumed, 0);
+    EXPECT_EQ(sim.constellation.count, 20);
+    EXPECT_EQ(sim.settings.number_of_stars, 20);
     EXPECT_EQ(g_user.quota_counter, 1);
-    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(sim.state, Flying);
 }
 
 TEST_F(OrbitTest, UnusableLaunchFilesAreNotResumed) {
@@ -216,11 +218,11 @@ TEST_F(OrbitTest, UnusableLaunchFilesAreNotResumed) {
         launch.comet.x0 = c.x0;
         write_launch_file(last_launch_path(), launch, c.size);
         start_saver();
-        EXPECT_EQ(g_saver.resumed, 0) << c.what;
-        EXPECT_EQ(g_constellation.count, 20) << c.what;
-        EXPECT_EQ(g_saver.saver_state, Flying) << c.what;
+        EXPECT_EQ(sim.launch.resumed, 0) << c.what;
+        EXPECT_EQ(sim.constellation.count, 20) << c.what;
+        EXPECT_EQ(sim.state, Flying) << c.what;
         DestroyWindow(hwnd);
-        reset_flight_state();
+        reset_records_for_test();
         std::filesystem::remove(last_launch_path());
     }
 }
@@ -235,23 +237,23 @@ TEST_F(OrbitTest, StopOrbitsHoldsTheSaverOnceTheOrbitsLeftFallToIt) {
     for (const Case& c : cases) {
         set_dword("Stop Orbits", 100);
         start_saver();
-        ASSERT_EQ(g_saver.saver_state, Flying);
+        ASSERT_EQ(sim.state, Flying);
         set_quota(c.counter_before);
-        end_orbit(kEndEscaped);
+        end_orbit(saver, kEndEscaped);
         DWORD stop = 7;
         ASSERT_TRUE(reg_get_dword(kSettingsKey, "Stop Orbits", &stop));
         if (c.stops) {
-            EXPECT_EQ(g_saver.saver_state, Held);
-            EXPECT_EQ(g_launch.stop_notice, "Stopped at 100 orbits left");
+            EXPECT_EQ(sim.state, Held);
+            EXPECT_EQ(saver.stop_notice, "Stopped at 100 orbits left");
             EXPECT_EQ(stop, 0u);
-            EXPECT_EQ(g_settings.stop_orbits, 0);
+            EXPECT_EQ(sim.settings.stop_orbits, 0);
         } else {
-            EXPECT_EQ(g_saver.saver_state, Flying);
+            EXPECT_EQ(sim.state, Flying);
             EXPECT_EQ(stop, 100u);
         }
         DestroyWindow(hwnd);
         std::filesystem::remove(run_paths().monthly_record);
-        reset_flight_state();
+        reset_records_for_test();
     }
 }
 
@@ -259,27 +261,27 @@ TEST_F(OrbitTest, AFullRepaintAfterAStopKeepsTheSaverHeld) {
     set_dword("Stop Orbits", 100);
     start_saver();
     set_quota(59899);
-    end_orbit(kEndEscaped);
-    ASSERT_EQ(g_saver.saver_state, Held);
+    end_orbit(saver, kEndEscaped);
+    ASSERT_EQ(sim.state, Held);
     InvalidateRect(hwnd, nullptr, 1);
     pump();
-    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(sim.state, Held);
 }
 
 TEST_F(OrbitTest, AnOrbitCrossingMidnightAtMonthEndFinishesAndTheNextStops) {
     clock_set_local(2026, 12, 31, 23, 59, 0);
     start_saver();
-    ASSERT_EQ(g_saver.saver_state, Flying);
+    ASSERT_EQ(sim.state, Flying);
     clock_set_local(2027, 1, 1, 0, 0, 30);
-    step_animation();
-    if (g_saver.saver_state == Flying) end_orbit(kEndEscaped);
+    step_animation(saver);
+    if (sim.state == Flying) end_orbit(saver, kEndEscaped);
     // In an empty month the orbit set records: their pause ends first.
-    if (g_launch.stop_notice.empty() && g_saver.pause_timer) {
+    if (saver.stop_notice.empty() && saver.pause_timer) {
         clock_advance_ms(4000);  // "Record Pause Seconds" 4
         pump();
     }
-    EXPECT_EQ(g_saver.saver_state, Held);
-    EXPECT_EQ(g_launch.stop_notice, "Stopped at the end of the month");
+    EXPECT_EQ(sim.state, Held);
+    EXPECT_EQ(saver.stop_notice, "Stopped at the end of the month");
 }
 
 TEST_F(OrbitTest, AMissingDataDirectoryStopsTheAnimationForGood) {
@@ -288,9 +290,9 @@ TEST_F(OrbitTest, AMissingDataDirectoryStopsTheAnimationForGood) {
     reg_set_string(kSettingsKey, "Data Directory", data);
     start_saver();
     std::filesystem::remove_all(data);
-    end_orbit(kEndEscaped);
-    EXPECT_EQ(g_saver.saver_state, Held);
-    EXPECT_EQ(g_saver.animation_timer, 0u);
+    end_orbit(saver, kEndEscaped);
+    EXPECT_EQ(sim.state, Held);
+    EXPECT_EQ(saver.animation_timer, 0u);
 }
 
 // ---- Succession ----
@@ -306,12 +308,12 @@ TEST_F(OrbitTest, OrbitsPerConstellationSetsWhenTheStarsChange) {
         int changes = 0;
         for (int orbit = 0; orbit < 6; ++orbit) {
             std::vector<StarRecord> before = stars();
-            end_orbit(kEndEscaped);
+            end_orbit(saver, kEndEscaped);
             if (!same_stars(before, stars())) ++changes;
         }
         EXPECT_EQ(changes, c.changes_in_six_orbits) << "per constellation " << c.per_constellation;
         DestroyWindow(hwnd);
-        reset_flight_state();
+        reset_records_for_test();
     }
 }
 
@@ -329,10 +331,10 @@ TEST_F(OrbitTest, AnEscapeRelaunchesFromAnotherNormalStarWhenThereIsOne) {
     };
     for (const Case& c : cases) {
         place_stars(c.stars);
-        g_saver.launch_star = 0;
-        end_orbit(kEndEscaped);
-        EXPECT_EQ(g_saver.launch_star, c.next) << c.what;
-        EXPECT_EQ(g_launch.comet_block.launch_star, c.next) << c.what;
+        sim.launch.launch_star = 0;
+        end_orbit(saver, kEndEscaped);
+        EXPECT_EQ(sim.launch.launch_star, c.next) << c.what;
+        EXPECT_EQ(sim.launch.comet_block.launch_star, c.next) << c.what;
     }
 }
 
@@ -340,11 +342,11 @@ TEST_F(OrbitTest, ACrashStartsTheNextOrbitFromTheStarHit) {
     set_dword("Tournament Mode", 0);
     start_saver();
     place_stars({{400, 300, 150}, {200, 200, 120}, {600, 400, 4000}});
-    g_saver.launch_star = 0;
-    end_orbit(1);
-    EXPECT_EQ(g_saver.launch_star, 1);
-    end_orbit(2);  // heavy: never a launch star
-    EXPECT_NE(g_saver.launch_star, 2);
+    sim.launch.launch_star = 0;
+    end_orbit(saver, 1);
+    EXPECT_EQ(sim.launch.launch_star, 1);
+    end_orbit(saver, 2);  // heavy: never a launch star
+    EXPECT_NE(sim.launch.launch_star, 2);
 }
 
 TEST_F(OrbitTest, OrbitPauseHoldsForItsSecondsThenGoesOn) {
@@ -355,37 +357,37 @@ TEST_F(OrbitTest, OrbitPauseHoldsForItsSecondsThenGoesOn) {
     for (const Case& c : cases) {
         set_double("Orbit Pause Seconds", c.seconds);
         start_saver();
-        const CometBlock first = g_launch.comet_block;
-        end_orbit(kEndEscaped);
+        const CometBlock first = sim.launch.comet_block;
+        end_orbit(saver, kEndEscaped);
         if (c.pauses) {
-            EXPECT_EQ(g_saver.saver_state, Held);
-            EXPECT_TRUE(same_start(g_launch.comet_block, first));
+            EXPECT_EQ(sim.state, Held);
+            EXPECT_TRUE(same_start(sim.launch.comet_block, first));
             clock_advance_ms(499);
             pump();
-            EXPECT_EQ(g_saver.saver_state, Held);
+            EXPECT_EQ(sim.state, Held);
             clock_advance_ms(1);
             pump();
         }
-        EXPECT_EQ(g_saver.saver_state, Flying) << c.seconds;
-        EXPECT_FALSE(same_start(g_launch.comet_block, first)) << c.seconds;
+        EXPECT_EQ(sim.state, Flying) << c.seconds;
+        EXPECT_FALSE(same_start(sim.launch.comet_block, first)) << c.seconds;
         DestroyWindow(hwnd);
-        reset_flight_state();
+        reset_records_for_test();
     }
 }
 
 TEST_F(OrbitTest, RecordPauseAppliesOnlyWhenNothingHoldsTheSaverYet) {
     start_saver();
-    begin_record_pause();
-    EXPECT_EQ(g_saver.saver_state, Held);
-    EXPECT_NE(g_saver.pause_timer, 0u);
+    begin_record_pause(saver);
+    EXPECT_EQ(sim.state, Held);
+    EXPECT_NE(saver.pause_timer, 0u);
     clock_advance_ms(4000);  // "Record Pause Seconds" 4
     pump();
-    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(sim.state, Flying);
 
-    g_saver.saver_state = Held;  // held by the orbit pause, which applies alone
-    g_saver.pause_timer = 0;
-    begin_record_pause();
-    EXPECT_EQ(g_saver.pause_timer, 0u);
+    sim.state = Held;  // held by the orbit pause, which applies alone
+    saver.pause_timer = 0;
+    begin_record_pause(saver);
+    EXPECT_EQ(saver.pause_timer, 0u);
 }
 
 TEST_F(OrbitTest, AutoRateWaitsWhileFewerOrbitsAreLeftThanTheBudget) {
@@ -394,18 +396,18 @@ TEST_F(OrbitTest, AutoRateWaitsWhileFewerOrbitsAreLeftThanTheBudget) {
     // Monday 14 December, 10:00: 35434 orbits should still be left.
     EXPECT_EQ(weekday_budget(), 35434);
     set_quota(30000);
-    const CometBlock before = g_launch.comet_block;
-    end_orbit(kEndEscaped);
-    EXPECT_EQ(g_saver.saver_state, Held);
+    const CometBlock before = sim.launch.comet_block;
+    end_orbit(saver, kEndEscaped);
+    EXPECT_EQ(sim.state, Held);
     clock_advance_ms(3000);
     pump();
-    EXPECT_EQ(g_saver.saver_state, Held);  // tried again, still too fast
-    EXPECT_TRUE(same_start(g_launch.comet_block, before));
+    EXPECT_EQ(sim.state, Held);  // tried again, still too fast
+    EXPECT_TRUE(same_start(sim.launch.comet_block, before));
     g_user.extended = true;  // the organiser's extension, as the last launch read it
     clock_advance_ms(3000);
     pump();
-    EXPECT_EQ(g_saver.saver_state, Flying);
-    EXPECT_FALSE(same_start(g_launch.comet_block, before));
+    EXPECT_EQ(sim.state, Flying);
+    EXPECT_FALSE(same_start(sim.launch.comet_block, before));
 }
 
 TEST_F(OrbitTest, AutoRatePacesOnlyAnAllowanceThatIsLimitedAndNotUsedUp) {
@@ -427,11 +429,11 @@ TEST_F(OrbitTest, AutoRatePacesOnlyAnAllowanceThatIsLimitedAndNotUsedUp) {
         start_saver();
         set_quota(c.counter);
         g_user.extended = c.extended;
-        end_orbit(kEndEscaped);
-        EXPECT_EQ(g_saver.saver_state, c.after_orbit) << c.what;
+        end_orbit(saver, kEndEscaped);
+        EXPECT_EQ(sim.state, c.after_orbit) << c.what;
         DestroyWindow(hwnd);
         std::filesystem::remove(run_paths().monthly_record);
-        reset_flight_state();
+        reset_records_for_test();
     }
 }
 
@@ -459,8 +461,8 @@ TEST_F(OrbitTest, RandomStartsLeaveTheStarDiagonallyInTheCometsColours) {
     place_stars({{400, 300, 150}});  // size class 2
     const double d = 2 * 2 / 5.0 + 2.5, c = 2 / 5.0 + 3.5;
     for (int i = 0; i < 40; ++i) {
-        Launch(0);
-        const CometBlock& s = g_launch.comet_block;
+        Launch(saver, 0);
+        const CometBlock& s = sim.launch.comet_block;
         const double ox = s.x0 - 400, oy = s.y0 - 300;
         EXPECT_GE(std::fabs(ox), d);
         EXPECT_LT(std::fabs(ox), d + 2);
@@ -470,7 +472,7 @@ TEST_F(OrbitTest, RandomStartsLeaveTheStarDiagonallyInTheCometsColours) {
         EXPECT_GT(s.vy0 * oy, 0);
         EXPECT_GE(std::fabs(s.vx0), c);
         EXPECT_LT(std::fabs(s.vx0), c + 3);
-        const Comet& k = g_comet;
+        const Comet& k = sim.comet;
         const bool one_full = k.red == 255 || k.green == 255 || k.blue == 255;
         EXPECT_TRUE(one_full);
         if (k.blue == 255 && k.red != 255 && k.green != 255) {
@@ -491,7 +493,7 @@ TEST_F(OrbitTest, RandomStartDrawsItsNumbersInAFixedOrder) {
     const double d = 2.0 * 4 / 5 + 2.5, c = 4.0 / 5 + 3.5;
     for (uint32_t seed : {1u, 77u, 4242u}) {
         random_seed(seed);
-        Launch(0);
+        Launch(saver, 0);
         random_seed(seed);
         const double sign_x = random_next() % 2 == 1 ? 1 : -1;
         const double sign_y = random_next() % 2 == 1 ? 1 : -1;
@@ -499,7 +501,7 @@ TEST_F(OrbitTest, RandomStartDrawsItsNumbersInAFixedOrder) {
         const double y0 = 300 + sign_y * (random_next() % 2000 / 1000.0 + d);
         const double vx = random_next() % 3000 / 1000.0 + c;
         const double vy = random_next() % 3000 / 1000.0 + c;
-        const CometBlock& s = g_launch.comet_block;
+        const CometBlock& s = sim.launch.comet_block;
         EXPECT_EQ(s.x0, x0) << seed;
         EXPECT_EQ(s.y0, y0) << seed;
         EXPECT_EQ(s.vx0, sign_x * vx) << seed;
@@ -510,21 +512,21 @@ TEST_F(OrbitTest, RandomStartDrawsItsNumbersInAFixedOrder) {
             if (channel == full) rgb[channel] = 255;
             else rgb[channel] = full == 2 ? random_next() % 206 + 50 : random_next() % 256;
         }
-        EXPECT_EQ(g_comet.red, rgb[0]) << seed;
-        EXPECT_EQ(g_comet.green, rgb[1]) << seed;
-        EXPECT_EQ(g_comet.blue, rgb[2]) << seed;
+        EXPECT_EQ(sim.comet.red, rgb[0]) << seed;
+        EXPECT_EQ(sim.comet.green, rgb[1]) << seed;
+        EXPECT_EQ(sim.comet.blue, rgb[2]) << seed;
     }
 }
 
 TEST_F(OrbitTest, LaunchSearchFliesEveryCellAroundTheStartButTheCentre) {
     set_dword("Tournament Mode", 0);
     start_saver();
-    const CometBlock base = g_launch.comet_block;
-    start_launch_search(1, 0.01);
+    const CometBlock base = sim.launch.comet_block;
+    start_launch_search(sim.launch, 1, 0.01);
     std::vector<std::pair<long, long>> cells;
-    while (g_launch.search_mode) {
-        Launch(base.launch_star);
-        const CometBlock& s = g_launch.comet_block;
+    while (sim.launch.search_mode) {
+        Launch(saver, base.launch_star);
+        const CometBlock& s = sim.launch.comet_block;
         EXPECT_EQ(s.x0, base.x0);
         EXPECT_EQ(s.y0, base.y0);
         cells.push_back({std::lround((s.vx0 - base.vx0) / 0.01), std::lround((s.vy0 - base.vy0) / 0.01)});
@@ -540,17 +542,18 @@ TEST_F(OrbitTest, PreviewFliesItsSixStarsWithoutFiles) {
     reg_set_string(kSettingsKey, "Data Directory", env->root() + "/gone");
     WindowDesc d;
     d.proc = ScreenSaverProc;
+    d.user_data = &saver;
     d.mode = WindowMode::Windowed;
     d.width = 152;
     d.height = 112;
     hwnd = CreateWindowFromDesc(d);
     ASSERT_NE(hwnd, nullptr);
     pump();
-    ASSERT_EQ(g_saver.saver_state, Flying);
-    EXPECT_EQ(g_constellation.count, 6);
-    for (int i = 0; i < 300 && g_run_summary.orbits < 2; ++i) step_animation();
-    EXPECT_GE(g_run_summary.orbits, 2);
-    EXPECT_EQ(g_saver.saver_state, Flying);
+    ASSERT_EQ(sim.state, Flying);
+    EXPECT_EQ(sim.constellation.count, 6);
+    for (int i = 0; i < 300 && saver.summary.orbits < 2; ++i) step_animation(saver);
+    EXPECT_GE(saver.summary.orbits, 2);
+    EXPECT_EQ(sim.state, Flying);
     EXPECT_FALSE(std::filesystem::exists(last_launch_path()));
     fChildPreview = 0;
 }
@@ -558,10 +561,10 @@ TEST_F(OrbitTest, PreviewFliesItsSixStarsWithoutFiles) {
 TEST_F(OrbitTest, AnEndedOrbitIsMeasuredAndCounted) {
     set_dword("Tournament Mode", 0);
     start_saver();
-    g_run_options.orbits_to_run = 0;
-    for (int i = 0; i < 300 && g_run_summary.orbits < 3; ++i) step_animation();
-    EXPECT_GE(g_run_summary.orbits, 3);
-    EXPECT_EQ(g_run_summary.orbits, g_run_summary.crashes + g_run_summary.escapes);
+    saver.options.orbits_to_run = 0;
+    for (int i = 0; i < 300 && saver.summary.orbits < 3; ++i) step_animation(saver);
+    EXPECT_GE(saver.summary.orbits, 3);
+    EXPECT_EQ(saver.summary.orbits, saver.summary.crashes + saver.summary.escapes);
 }
 
 }  // namespace
@@ -572,15 +575,15 @@ namespace {
 // month's file, the first one of a run included.
 TEST_F(OrbitTest, EachTournamentLaunchCountsInTheUsersRecord) {
     start_saver();
-    end_orbit(kEndEscaped);
-    end_orbit(kEndEscaped);
+    end_orbit(saver, kEndEscaped);
+    end_orbit(saver, kEndEscaped);
     reset_user_state();
     read_user_record(false);
     EXPECT_EQ(g_user.quota_counter, 3);
     // The site's statistics count the same orbits at the constellation's size.
     const std::string stats = read_file(env->windir() + "/Stats/ZASTAT2.DAT");
     ASSERT_EQ(stats.size(), kStatisticsFileSize);
-    const size_t at = statistic_offset(kOrbitsFlown, statistics_star_index(g_constellation.count));
+    const size_t at = statistic_offset(kOrbitsFlown, statistics_star_index(sim.constellation.count));
     EXPECT_EQ(get_u32(reinterpret_cast<const uint8_t*>(stats.data()) + at), 3u);
 }
 

@@ -1,8 +1,8 @@
-#include "saver/path_style.h"
+#include "saver/scene/path_style.h"
 
 #include "flight_fixture.h"
 #include "platform/gdi.h"
-#include "saver/marker.h"
+#include "saver/scene/marker.h"
 
 #include <cmath>
 #include <functional>
@@ -31,19 +31,12 @@ class PathStyleTest : public FlightTest {
 protected:
     void SetUp() override {
         FlightTest::SetUp();
-        reset_path_style();
-        reset_marker();
-        g_settings.trail = 0;
-    }
-    void TearDown() override {
-        reset_path_style();
-        reset_marker();
-        FlightTest::TearDown();
+        sim.settings.trail = 0;
     }
 
     void use_style(PathStyleKind style) {
-        g_settings.fuzzy_orbits = style == PathStyleKind::Fuzzy;
-        g_settings.tube_orbits = style == PathStyleKind::Tube;
+        sim.settings.fuzzy_orbits = style == PathStyleKind::Fuzzy;
+        sim.settings.tube_orbits = style == PathStyleKind::Tube;
     }
 
     // The pixel records of a closed recording, in drawing order.
@@ -68,11 +61,11 @@ protected:
 
     // What a drawing puts on the screen, as pixel records in drawing order.
     std::vector<MetaRecord> drawn_on_screen(const std::function<void()>& draw) {
-        HDC real = g_saver.screen_dc;
-        g_saver.screen_dc = CreateEnhMetaFile(real, nullptr);
+        HDC real = scene.screen.dc;
+        scene.screen.dc = CreateEnhMetaFile(real, nullptr);
         draw();
-        HDC recording = g_saver.screen_dc;
-        g_saver.screen_dc = real;
+        HDC recording = scene.screen.dc;
+        scene.screen.dc = real;
         return close_and_read(recording);
     }
 };
@@ -80,7 +73,7 @@ protected:
 // ---- Fuzzy points ----
 
 TEST_F(PathStyleTest, FuzzyPointsFadeWithTheirDistanceAndTheSpeed) {
-    set_comet_colour(200, 100, 50);
+    set_comet_colour(sim.comet, 200, 100, 50);
     struct Case {
         double speed;
         COLORREF colours[3];
@@ -90,8 +83,8 @@ TEST_F(PathStyleTest, FuzzyPointsFadeWithTheirDistanceAndTheSpeed) {
         {3, {RGB(120, 60, 30), RGB(90, 45, 22), RGB(80, 40, 20)}},
     };
     for (const Case& c : cases) {
-        HDC style = CreateEnhMetaFile(g_saver.screen_dc, nullptr);
-        std::vector<MetaRecord> shown = drawn_on_screen([&] { fuzzy_points_shaded(400, 300, c.speed, style); });
+        HDC style = CreateEnhMetaFile(scene.screen.dc, nullptr);
+        std::vector<MetaRecord> shown = drawn_on_screen([&] { fuzzy_points_shaded(scene, sim, 400, 300, c.speed, style); });
         std::vector<MetaRecord> recorded = close_and_read(style);
         ASSERT_EQ(shown.size(), 3u) << c.speed;
         ASSERT_EQ(recorded.size(), 3u) << c.speed;
@@ -109,7 +102,7 @@ TEST_F(PathStyleTest, FuzzyPointsScatterOneTwoAndThreePixelsOutOnEverySide) {
     std::set<int32_t> seen[3];
     for (int round = 0; round < 200; ++round) {
         std::vector<MetaRecord> shown =
-            drawn_on_screen([] { fuzzy_points_plain(g_saver.screen_dc, RGB(1, 2, 3), 400, 300, nullptr); });
+            drawn_on_screen([&] { fuzzy_points_plain(sim, scene.screen.dc, RGB(1, 2, 3), 400, 300, nullptr); });
         ASSERT_EQ(shown.size(), 3u);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(shown[i].colour, RGB(1, 2, 3));
@@ -146,16 +139,16 @@ TEST_F(PathStyleTest, PullSectorsRunCounterClockwiseFromTheRight) {
 }
 
 TEST_F(PathStyleTest, TubeRingIsLitFromTheSideOfThePull) {
-    set_comet_colour(255, 255, 255);
+    set_comet_colour(sim.comet, 255, 255, 255);
     const double speed = 4;  // seven distinct shades
     const COLORREF s[8] = {0,
-                           speed_colour(speed * 1.5),
-                           speed_colour(speed),
-                           speed_colour(speed / 1.3),
-                           speed_colour(speed / 1.5),
-                           speed_colour(speed * 1.25),
-                           speed_colour(speed / 1.15),
-                           speed_colour(speed / 1.4)};
+                           speed_colour(sim.comet, speed * 1.5),
+                           speed_colour(sim.comet, speed),
+                           speed_colour(sim.comet, speed / 1.3),
+                           speed_colour(sim.comet, speed / 1.5),
+                           speed_colour(sim.comet, speed * 1.25),
+                           speed_colour(sim.comet, speed / 1.15),
+                           speed_colour(sim.comet, speed / 1.4)};
     const POINT ring[8] = {{-1, -1}, {0, -1}, {-2, 0}, {1, 0}, {-2, 1}, {1, 1}, {-1, 2}, {0, 2}};
     struct Case {
         const char* what;
@@ -168,12 +161,12 @@ TEST_F(PathStyleTest, TubeRingIsLitFromTheSideOfThePull) {
     };
     for (const Case& c : cases) {
         std::fill(screen.pixels.begin(), screen.pixels.end(), 0u);
-        tube_ring_shaded(400, 300, speed, c.ax, c.ay);
+        tube_ring_shaded(scene, sim, 400, 300, speed, c.ax, c.ay);
         int lit = 0;
         for (uint32_t p : screen.pixels) lit += p != 0;
         EXPECT_EQ(lit, 8) << c.what;
         for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(GetPixel(g_saver.screen_dc, 400 + ring[i].x, 300 + ring[i].y), s[c.shades[i]])
+            EXPECT_EQ(GetPixel(scene.screen.dc, 400 + ring[i].x, 300 + ring[i].y), s[c.shades[i]])
                 << c.what << ", point " << i;
         }
     }
@@ -182,7 +175,7 @@ TEST_F(PathStyleTest, TubeRingIsLitFromTheSideOfThePull) {
 // ---- Which drawing each situation asks for ----
 
 TEST_F(PathStyleTest, EachSituationDrawsPlainOrShadedPointsAndRecordsOnlyInFlight) {
-    set_comet_colour(200, 100, 50);
+    set_comet_colour(sim.comet, 200, 100, 50);
     const COLORREF centre = RGB(1, 2, 3);  // no shade of the comet colour
     enum Look { Nothing, Plain, Shaded };
     struct Case {
@@ -208,7 +201,7 @@ TEST_F(PathStyleTest, EachSituationDrawsPlainOrShadedPointsAndRecordsOnlyInFligh
     };
     for (const Case& c : cases) {
         use_style(c.style);
-        g_launch.hdcMetaFuzzyOrbit = CreateEnhMetaFile(g_saver.screen_dc, nullptr);
+        sim.launch.hdcMetaFuzzyOrbit = CreateEnhMetaFile(scene.screen.dc, nullptr);
         PathPixel p;
         p.x = 400;
         p.y = 300;
@@ -218,9 +211,9 @@ TEST_F(PathStyleTest, EachSituationDrawsPlainOrShadedPointsAndRecordsOnlyInFligh
         p.highlighted = c.highlighted;
         p.outside_area = c.outside;
         std::vector<MetaRecord> shown =
-            drawn_on_screen([&] { c.replay ? draw_replay_path_style(p) : draw_path_style(p); });
-        std::vector<MetaRecord> recorded = close_and_read(g_launch.hdcMetaFuzzyOrbit);
-        g_launch.hdcMetaFuzzyOrbit = nullptr;
+            drawn_on_screen([&] { c.replay ? draw_replay_path_style(scene, sim, p) : draw_path_style(scene, sim, p); });
+        std::vector<MetaRecord> recorded = close_and_read(sim.launch.hdcMetaFuzzyOrbit);
+        sim.launch.hdcMetaFuzzyOrbit = nullptr;
 
         const std::string what = std::string(style_name(c.style)) + (c.replay ? " replay" : " flight") +
                                  (c.highlighted ? " near a star" : "") + (c.outside ? " outside" : "");
@@ -243,29 +236,29 @@ class PathEraseTest : public PathStyleTest {
 protected:
     void SetUp() override {
         PathStyleTest::SetUp();
-        g_settings.tournament_mode = 0;
-        g_settings.auto_rate = 0;
-        g_settings.orbit_pause_seconds = 0;
-        g_settings.orbits_per_constellation = 0;  // no new constellation
+        sim.settings.tournament_mode = 0;
+        sim.settings.auto_rate = 0;
+        sim.settings.orbit_pause_seconds = 0;
+        sim.settings.orbits_per_constellation = 0;  // no new constellation
         place_stars({{400, 300, 150}});
     }
 
-    void draw_stars() { draw_star(g_constellation.stars[0], g_constellation.colour[0]); }
+    void draw_stars() { draw_star(scene, sim, sim.constellation.stars[0], sim.constellation.colour[0]); }
 
     // The screen with the stars, before the orbit.
     std::vector<uint32_t> launch(PathStyleKind style) {
         use_style(style);
         std::fill(screen.pixels.begin(), screen.pixels.end(), 0u);
-        Launch(0);
+        Launch(saver, 0);
         // A circle that the comet runs in every direction.
         CometBlock start;
         start.x0 = 400.5;
         start.y0 = 240.5;
         start.vx0 = std::sqrt(150.0 / 60);
-        place_comet(start);
-        reset_orbit_measures();
-        start_extremes_at_launch_pixel();
-        set_comet_colour(255, 128, 0);
+        place_comet(sim.comet, start);
+        reset_orbit_measures(sim.comet);
+        start_extremes_at_launch_pixel(sim.comet);
+        set_comet_colour(sim.comet, 255, 128, 0);
         draw_stars();
         return screen.pixels;
     }
@@ -278,8 +271,8 @@ TEST_F(PathEraseTest, ThinAndFuzzyPathsAreErasedCompletely) {
         const std::vector<uint32_t> before = launch(style);
         fly_round();
         ASSERT_NE(screen.pixels, before);
-        end_orbit(kEndEscaped);
-        EXPECT_EQ(g_saver.saver_state, Flying);
+        end_orbit(saver, kEndEscaped);
+        EXPECT_EQ(sim.state, Flying);
         EXPECT_EQ(screen.pixels, before) << style_name(style);
     }
 }
@@ -289,22 +282,22 @@ TEST_F(PathEraseTest, ATubularPathLeavesItsCentreLineOnly) {
     fly_round();
     draw_stars();
     const std::vector<uint32_t> centre_line = screen.pixels;
-    end_orbit(kEndEscaped);
+    end_orbit(saver, kEndEscaped);
 
     launch(PathStyleKind::Tube);
     fly_round();
     ASSERT_NE(screen.pixels, centre_line);  // the rings
-    end_orbit(kEndEscaped);
+    end_orbit(saver, kEndEscaped);
     EXPECT_EQ(screen.pixels, centre_line);
-    EXPECT_TRUE(g_path_style.centre_line.empty());
+    EXPECT_TRUE(scene.path_style.centre_line.empty());
 }
 
 TEST_F(PathEraseTest, ANewLaunchForgetsTheCentreLineOfAnOrbitNeverErased) {
     launch(PathStyleKind::Tube);
     fly(2000);
-    ASSERT_FALSE(g_path_style.centre_line.empty());
+    ASSERT_FALSE(scene.path_style.centre_line.empty());
     launch(PathStyleKind::Tube);  // a full repaint launches afresh
-    EXPECT_TRUE(g_path_style.centre_line.empty());
+    EXPECT_TRUE(scene.path_style.centre_line.empty());
 }
 
 }  // namespace

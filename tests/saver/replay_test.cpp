@@ -1,12 +1,11 @@
-#include "saver/replay.h"
+#include "saver/tournament/replay.h"
 
 #include "flight_fixture.h"
 #include "platform/gdi.h"
 #include "records/formats.h"
 #include "records/record_area.h"
 #include "records/record_writer.h"
-#include "saver/last_launch.h"
-#include "saver/overlays.h"
+#include "saver/sim/last_launch.h"
 
 #include <filesystem>
 #include <map>
@@ -28,23 +27,18 @@ class ReplayTest : public FlightTest {
 protected:
     void SetUp() override {
         FlightTest::SetUp();
-        reset_replay_state();
         record_path = env->datadir() + "/ZAWR2612.DAT";
-        g_settings.data_directory = env->datadir();
-        g_settings.trail = 0;  // the XOR trail would change path pixels under test
-    }
-    void TearDown() override {
-        reset_replay_state();
-        FlightTest::TearDown();
+        sim.settings.data_directory = env->datadir();
+        sim.settings.trail = 0;  // the XOR trail would change path pixels under test
     }
 
     // A light launch star, a heavy star the comet falls into.
     void place_record_stars() {
-        Constellation& c = g_constellation;
+        Constellation& c = sim.constellation;
         c.count = 2;
         set_star(&c.stars[0], 100, 100, 150);
         set_star(&c.stars[1], 400, 300, 3000);
-        derive_star_values();
+        derive_star_values(sim.constellation);
     }
 
     // Flies the orbit once and stores it as record kRecordNumber.
@@ -56,23 +50,23 @@ protected:
         start.vy0 = 1.5;
         start.launch_star = 0;
         put_comet(start.x0, start.y0, start.vx0, start.vy0);
-        set_comet_colour(255, 128, 0);
+        set_comet_colour(sim.comet, 255, 128, 0);
         ASSERT_NE(fly(10000000), kStillFlying);
-        flown_pixels = g_comet.pixel_count;
+        flown_pixels = sim.comet.pixel_count;
         ASSERT_GT(flown_pixels, 100u);
-        close_path_recordings();
-        EnumEnhMetaFile(g_launch.hmfOrbit, collect, &flown);
+        close_path_recordings(saver);
+        EnumEnhMetaFile(sim.launch.hmfOrbit, collect, &flown);
 
         RecordSlot slot;
         slot.key = 0x77;
-        for (int i = 0; i < g_constellation.count; ++i) slot.launch.stars[i] = g_constellation.stars[i];
-        slot.launch.star_count = static_cast<uint16_t>(g_constellation.count);
+        for (int i = 0; i < sim.constellation.count; ++i) slot.launch.stars[i] = sim.constellation.stars[i];
+        slot.launch.star_count = static_cast<uint16_t>(sim.constellation.count);
         slot.launch.comet_colour = 255 + 256.0 * 128;
         slot.launch.step_counter = flown_pixels;
-        slot.launch.min_x = g_comet.min_x;
-        slot.launch.max_x = g_comet.max_x;
-        slot.launch.min_y = g_comet.min_y;
-        slot.launch.max_y = g_comet.max_y;
+        slot.launch.min_x = sim.comet.min_x;
+        slot.launch.max_x = sim.comet.max_x;
+        slot.launch.min_y = sim.comet.min_y;
+        slot.launch.max_y = sim.comet.max_y;
         slot.comet = start;
         store_scrambled(slot.caption1.data(), slot.caption1.size(), "World record", slot.key);
         slot.value = 1234;
@@ -85,21 +79,21 @@ protected:
     }
 
     void request_replay(char kind, int number, int32_t scale, int32_t instant) {
-        Settings& s = g_settings;
+        Settings& s = sim.settings;
         s.replay_file = record_path;
         s.replay_kind = kind;
         s.replay_number = static_cast<uint16_t>(number);
         s.replay_scale = scale;
         s.instant_replay = instant;
         s.replay_pixels_missing = kind == 'W' && !std::filesystem::exists(pixel_path()) ? 1 : 0;
-        g_saver.saver_state = Replaying;
-        prepare_replay();
+        sim.state = Replaying;
+        prepare_replay(tournament.replay, scene);
     }
 
     // Paints the scene and runs the animation until the replay is shown.
     void run_replay() {
-        paint_new_constellation();
-        for (int tick = 0; tick < 100000 && g_saver.saver_state == Replaying; ++tick) step_animation();
+        paint_new_constellation(saver);
+        for (int tick = 0; tick < 100000 && sim.state == Replaying; ++tick) step_animation(saver);
     }
 
     std::string pixel_path() { return pixel_file_name(record_path, kRecordNumber); }
@@ -123,10 +117,10 @@ TEST_F(ReplayTest, ARealTimeReplayFliesTheRecordAgainPixelForPixel) {
     fly_and_store_record();
     request_replay('W', kRecordNumber, 0, 0);
     run_replay();
-    EXPECT_EQ(g_saver.saver_state, ReplayShown);
-    EXPECT_EQ(g_comet.pixel_count, flown_pixels);
-    EXPECT_EQ(replay_recorded_pixels(), flown_pixels);
-    EXPECT_EQ(g_constellation.count, 2);
+    EXPECT_EQ(sim.state, ReplayShown);
+    EXPECT_EQ(sim.comet.pixel_count, flown_pixels);
+    EXPECT_EQ(replay_recorded_pixels(tournament.replay), flown_pixels);
+    EXPECT_EQ(sim.constellation.count, 2);
     for (const MetaRecord& p : flown) EXPECT_NE(screen.at(p.x, p.y), 0u) << p.x << "," << p.y;
     // The full progress bar and the steady red label.
     EXPECT_EQ(screen.at(730, 30), RGB(255, 0, 0));
@@ -139,7 +133,7 @@ TEST_F(ReplayTest, AMissingPixelFileIsWrittenFromTheReplayAndPlaysInstantly) {
     fly_and_store_record();
     ASSERT_FALSE(std::filesystem::exists(pixel_path()));
     request_replay('W', kRecordNumber, 0, 0);
-    ASSERT_EQ(g_settings.replay_pixels_missing, 1);
+    ASSERT_EQ(sim.settings.replay_pixels_missing, 1);
     run_replay();
     ASSERT_TRUE(std::filesystem::exists(pixel_path()));
     const std::string bytes = read_file(pixel_path());
@@ -149,14 +143,14 @@ TEST_F(ReplayTest, AMissingPixelFileIsWrittenFromTheReplayAndPlaysInstantly) {
     EXPECT_EQ(static_cast<int16_t>(first[4] | first[5] << 8), flown[0].y);
 
     // A second replay paints the stored pixels without flying.
-    free_path_recordings();
+    free_path_recordings(sim.launch);
     blacken();
-    reset_comet();
+    sim.comet = Comet();
     request_replay('W', kRecordNumber, 0, 1);
-    ASSERT_EQ(g_settings.replay_pixels_missing, 0);
+    ASSERT_EQ(sim.settings.replay_pixels_missing, 0);
     run_replay();
-    EXPECT_EQ(g_saver.saver_state, ReplayShown);
-    EXPECT_EQ(g_comet.pixel_count, flown_pixels);
+    EXPECT_EQ(sim.state, ReplayShown);
+    EXPECT_EQ(sim.comet.pixel_count, flown_pixels);
     std::map<std::pair<int, int>, COLORREF> last;  // a pixel flown over twice shows its later colour
     for (const MetaRecord& p : flown) last[{p.x, p.y}] = p.colour;
     for (const auto& [at, colour] : last) EXPECT_EQ(screen.at(at.first, at.second), colour);
@@ -167,7 +161,7 @@ TEST_F(ReplayTest, AnInstantReplayWithoutItsFileEndsAtOnceAndWritesNothing) {
     fly_and_store_record();
     request_replay('W', kRecordNumber, 0, 1);
     run_replay();
-    EXPECT_EQ(g_saver.saver_state, ReplayShown);
+    EXPECT_EQ(sim.state, ReplayShown);
     EXPECT_FALSE(std::filesystem::exists(pixel_path()));
     for (const MetaRecord& p : flown) EXPECT_NE(screen.at(p.x, p.y), p.colour);
 }
@@ -175,13 +169,13 @@ TEST_F(ReplayTest, AnInstantReplayWithoutItsFileEndsAtOnceAndWritesNothing) {
 TEST_F(ReplayTest, AnEmptySlotHasNoOrbitToReplay) {
     fly_and_store_record();
     request_replay('W', kRecordNumber + 1, 0, 0);
-    reset_comet();
+    sim.comet = Comet();
     run_replay();
-    EXPECT_EQ(g_saver.saver_state, ReplayShown);
-    EXPECT_EQ(g_constellation.count, 0);
+    EXPECT_EQ(sim.state, ReplayShown);
+    EXPECT_EQ(sim.constellation.count, 0);
     EXPECT_TRUE(any_pixel_in(0, 0, 200, 20, RGB(255, 0, 0)));  // "No orbit to replay!"
-    step_animation();  // nothing flies afterwards
-    EXPECT_EQ(g_comet.pixel_count, 0u);
+    step_animation(saver);  // nothing flies afterwards
+    EXPECT_EQ(sim.comet.pixel_count, 0u);
 }
 
 TEST_F(ReplayTest, ZoomWithoutBoundsHasNoScaleInformation) {
@@ -193,8 +187,8 @@ TEST_F(ReplayTest, ZoomWithoutBoundsHasNoScaleInformation) {
     ASSERT_TRUE(write_file(record_path, bytes));
     request_replay('W', kRecordNumber, 1, 0);
     run_replay();
-    EXPECT_EQ(g_saver.saver_state, ReplayShown);
-    EXPECT_EQ(g_constellation.count, 0);
+    EXPECT_EQ(sim.state, ReplayShown);
+    EXPECT_EQ(sim.constellation.count, 0);
     EXPECT_TRUE(any_pixel_in(0, 0, 300, 20, RGB(255, 0, 0)));
 }
 
@@ -202,9 +196,9 @@ TEST_F(ReplayTest, APathInsideThePlayAreaIsShownAtRealSizeEvenWhenZoomed) {
     fly_and_store_record();
     request_replay('P', kRecordNumber, 1, 0);
     run_replay();
-    EXPECT_EQ(g_scene.zoom.active, 0);
-    EXPECT_DOUBLE_EQ(g_replay.zoom_factor, 1.0);
-    EXPECT_EQ(g_comet.pixel_count, flown_pixels);
+    EXPECT_EQ(scene.zoom.active, 0);
+    EXPECT_DOUBLE_EQ(tournament.replay.zoom_factor, 1.0);
+    EXPECT_EQ(sim.comet.pixel_count, flown_pixels);
     for (const MetaRecord& p : flown) EXPECT_NE(screen.at(p.x, p.y), 0u);
     EXPECT_FALSE(std::filesystem::exists(pixel_path()));  // personal bests have none
 }
@@ -242,38 +236,38 @@ TEST(PixelEntryTest, PaletteEntriesTakeOnlyTheCometsChannels) {
 
 TEST_F(ReplayTest, ShortOrGarbagePixelFilesDoNotCrash) {
     const std::string name = env->datadir() + "/ZAWR2612.A07";
-    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(255, 0, 0)), 0u);  // missing
+    EXPECT_EQ(play_pixel_file(scene, sim, scene.screen.dc, name, RGB(255, 0, 0)), 0u);  // missing
     ASSERT_TRUE(write_file(name, ""));
-    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(255, 0, 0)), 0u);
+    EXPECT_EQ(play_pixel_file(scene, sim, scene.screen.dc, name, RGB(255, 0, 0)), 0u);
     ASSERT_TRUE(write_file(name, std::string("\x10\x00\x00\x01\x05\x00\x07\x00\xff\xff\xff", 11)));
-    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(255, 0, 0)), 1u);
+    EXPECT_EQ(play_pixel_file(scene, sim, scene.screen.dc, name, RGB(255, 0, 0)), 1u);
     EXPECT_EQ(screen.at(7, 5), RGB(80, 0, 0));
     std::string garbage;
     for (int i = 0; i < 8 * 4000 + 5; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) & 0xFF));
     ASSERT_TRUE(write_file(name, garbage));
-    EXPECT_EQ(play_pixel_file(g_saver.screen_dc, name, RGB(0, 255, 0)), 4000u);
+    EXPECT_EQ(play_pixel_file(scene, sim, scene.screen.dc, name, RGB(0, 255, 0)), 4000u);
 }
 
 TEST_F(ReplayTest, TheProgressBarGrowsOnlyForwardAndSurvivesAnEmptyTotal) {
-    draw_replay_progress(0, 10);
+    draw_replay_progress(tournament.replay, scene, sim, 0, 10);
     EXPECT_EQ(screen.at(720, 25), RGB(255, 255, 255));
     EXPECT_EQ(screen.at(730, 30), 0u);
-    draw_replay_progress(100, 50);
-    EXPECT_EQ(g_replay.progress_end, 756);
+    draw_replay_progress(tournament.replay, scene, sim, 100, 50);
+    EXPECT_EQ(tournament.replay.progress_end, 756);
     EXPECT_EQ(screen.at(755, 30), RGB(255, 0, 0));
     EXPECT_EQ(screen.at(756, 30), 0u);
-    draw_replay_progress(100, 20);
-    EXPECT_EQ(g_replay.progress_end, 756);
-    draw_replay_progress(100, 500);
-    EXPECT_EQ(g_replay.progress_end, 791);
+    draw_replay_progress(tournament.replay, scene, sim, 100, 20);
+    EXPECT_EQ(tournament.replay.progress_end, 756);
+    draw_replay_progress(tournament.replay, scene, sim, 100, 500);
+    EXPECT_EQ(tournament.replay.progress_end, 791);
 }
 
 TEST_F(ReplayTest, TheLabelBlinksRedThenBlack) {
-    draw_replay_label();
+    draw_replay_label(tournament.replay, scene, sim);
     EXPECT_TRUE(any_pixel_in(720, 0, 800, 20, RGB(255, 0, 0)));
-    draw_replay_label();
+    draw_replay_label(tournament.replay, scene, sim);
     EXPECT_FALSE(any_pixel_in(720, 0, 800, 20, RGB(255, 0, 0)));
-    draw_replay_label(true);
+    draw_replay_label(tournament.replay, scene, sim, true);
     EXPECT_TRUE(any_pixel_in(720, 0, 800, 20, RGB(255, 0, 0)));
 }
 

@@ -1,5 +1,5 @@
-#include "saver/marker.h"
-#include "saver/ring.h"
+#include "saver/scene/marker.h"
+#include "saver/scene/ring.h"
 
 #include "flight_fixture.h"
 #include "platform/clock.h"
@@ -13,33 +13,29 @@ namespace {
 
 // A screen of a given size with the play area centred on it as the saver
 // maps it, a patterned background that XOR drawings must give back.
-class OverlayTest : public PlatformTest {
+class OverlayTest : public PlatformTest, public SaverParts {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        reset_flight_state();
-        reset_marker();
-        reset_ring();
+        reset_records_for_test();
         use_screen(800, 600);
     }
     void TearDown() override {
-        reset_marker();
-        reset_ring();
-        if (g_saver.screen_dc) DeleteDC(g_saver.screen_dc);
-        reset_flight_state();
+        if (scene.screen.dc) DeleteDC(scene.screen.dc);
+        reset_records_for_test();
         PlatformTest::TearDown();
     }
 
     void use_screen(int width, int height) {
-        if (g_saver.screen_dc) DeleteDC(g_saver.screen_dc);
+        if (scene.screen.dc) DeleteDC(scene.screen.dc);
         screen = Surface(width, height);
-        Saver& s = g_saver;
+        Screen& s = scene.screen;
         s.client = RECT{0, 0, width, height};
         s.wide_screen = width > kPlayAreaMaxWidth;
-        set_play_area(s.client);
-        s.screen_dc = CreateSurfaceDC(&screen);
-        reset_viewport();
-        set_comet_colour(200, 100, 50);
+        set_play_area(saver, s.client);
+        s.dc = CreateSurfaceDC(&screen);
+        reset_viewport(scene, sim);
+        set_comet_colour(sim.comet, 200, 100, 50);
     }
 
     void pattern_background() {
@@ -78,14 +74,14 @@ TEST_F(OverlayTest, MarkerFadesWithTheDistanceBeyondThePlayArea) {
         {"above the right corner: the top wins", 1000, -100, 799, 0, MarkerTop, RGB(120, 60, 30)},
     };
     for (const Case& c : cases) {
-        update_marker(c.px, c.py);
-        EXPECT_EQ(g_marker.shown, 1) << c.what;
-        EXPECT_EQ(g_marker.tip_x, c.tip_x) << c.what;
-        EXPECT_EQ(g_marker.tip_y, c.tip_y) << c.what;
-        EXPECT_EQ(g_marker.direction, c.direction) << c.what;
-        EXPECT_EQ(g_marker.colour, c.colour) << c.what;
+        update_marker(scene, sim, c.px, c.py);
+        EXPECT_EQ(scene.marker.shown, 1) << c.what;
+        EXPECT_EQ(scene.marker.tip_x, c.tip_x) << c.what;
+        EXPECT_EQ(scene.marker.tip_y, c.tip_y) << c.what;
+        EXPECT_EQ(scene.marker.direction, c.direction) << c.what;
+        EXPECT_EQ(scene.marker.colour, c.colour) << c.what;
         EXPECT_EQ(screen.at(c.tip_x, c.tip_y), c.colour) << c.what;
-        erase_marker();
+        erase_marker(scene);
         EXPECT_TRUE(lit().empty()) << c.what;
     }
 }
@@ -110,43 +106,43 @@ TEST_F(OverlayTest, MarkerIsATriangleWithItsTipOnTheEdge) {
         {"left", -10, 200, triangle(0, 200, 1, 0)},
     };
     for (const Case& c : cases) {
-        update_marker(c.px, c.py);
+        update_marker(scene, sim, c.px, c.py);
         EXPECT_EQ(lit(), c.shape) << c.what;
         EXPECT_EQ(c.shape.size(), 16u);
-        erase_marker();
+        erase_marker(scene);
     }
 }
 
 TEST_F(OverlayTest, MarkerDrawnTwiceLeavesTheScreenAsItWas) {
     pattern_background();
     const std::vector<uint32_t> before = screen.pixels;
-    update_marker(1050, 300);
+    update_marker(scene, sim, 1050, 300);
     const std::vector<uint32_t> marked = screen.pixels;
     EXPECT_NE(marked, before);
-    EXPECT_EQ(GetROP2(g_saver.screen_dc), R2_COPYPEN);
+    EXPECT_EQ(GetROP2(scene.screen.dc), R2_COPYPEN);
 
-    update_marker(1050, 300);  // the same place again: still one marker
+    update_marker(scene, sim, 1050, 300);  // the same place again: still one marker
     EXPECT_EQ(screen.pixels, marked);
-    update_marker(1060, 310);  // moved: the old one goes
-    update_marker(1050, 300);
+    update_marker(scene, sim, 1060, 310);  // moved: the old one goes
+    update_marker(scene, sim, 1050, 300);
     EXPECT_EQ(screen.pixels, marked);
 
-    update_marker(400, 300);  // back on the screen
-    EXPECT_EQ(g_marker.shown, 0);
+    update_marker(scene, sim, 400, 300);  // back on the screen
+    EXPECT_EQ(scene.marker.shown, 0);
     EXPECT_EQ(screen.pixels, before);
-    erase_marker();  // nothing shown: nothing drawn
+    erase_marker(scene);  // nothing shown: nothing drawn
     EXPECT_EQ(screen.pixels, before);
 }
 
 TEST_F(OverlayTest, WideScreenMarkerMeasuresFromThePlayAreaAndSitsOnTheScreenEdge) {
     use_screen(1024, 768);  // the play area at (112, 84)
     POINT origin;
-    GetViewportOrgEx(g_saver.screen_dc, &origin);
+    GetViewportOrgEx(scene.screen.dc, &origin);
     ASSERT_EQ(origin.x, 112);
     ASSERT_EQ(origin.y, 84);
 
-    update_marker(850, 300);  // right of the play area but on the screen
-    EXPECT_EQ(g_marker.shown, 0);
+    update_marker(scene, sim, 850, 300);  // right of the play area but on the screen
+    EXPECT_EQ(scene.marker.shown, 0);
     EXPECT_TRUE(lit().empty());
 
     struct Case {
@@ -159,21 +155,21 @@ TEST_F(OverlayTest, WideScreenMarkerMeasuresFromThePlayAreaAndSitsOnTheScreenEdg
         {400, -100, 512, 0, RGB(160, 80, 40)},     // 100 above
     };
     for (const Case& c : cases) {
-        update_marker(c.px, c.py);
-        EXPECT_EQ(g_marker.tip_x, c.tip_x) << c.px << ", " << c.py;
-        EXPECT_EQ(g_marker.tip_y, c.tip_y) << c.px << ", " << c.py;
+        update_marker(scene, sim, c.px, c.py);
+        EXPECT_EQ(scene.marker.tip_x, c.tip_x) << c.px << ", " << c.py;
+        EXPECT_EQ(scene.marker.tip_y, c.tip_y) << c.px << ", " << c.py;
         EXPECT_EQ(screen.at(c.tip_x, c.tip_y), c.colour) << c.px << ", " << c.py;
-        erase_marker();
+        erase_marker(scene);
     }
-    GetViewportOrgEx(g_saver.screen_dc, &origin);
+    GetViewportOrgEx(scene.screen.dc, &origin);
     EXPECT_EQ(origin.x, 112);  // the play area's mapping is back
     EXPECT_EQ(origin.y, 84);
 }
 
 TEST_F(OverlayTest, NoScreenNoMarker) {
-    g_saver.client = RECT{};
-    update_marker(5000, 5000);
-    EXPECT_EQ(g_marker.shown, 0);
+    scene.screen.client = RECT{};
+    update_marker(scene, sim, 5000, 5000);
+    EXPECT_EQ(scene.marker.shown, 0);
 }
 
 // ---- Record ring ----
@@ -192,14 +188,14 @@ protected:
 
     void step_after(int ms) {
         clock_advance_ms(ms);
-        step_ring(g_saver.screen_dc);
+        step_ring(scene.ring, scene.screen.dc);
     }
 };
 
 TEST_F(RingTest, ACycleOfEightStepsShrinksFromDarkToBrightAndEndsErased) {
-    start_ring(kCentreX, kCentreY, 'W', kRadius);
-    step_ring(g_saver.screen_dc);  // not yet: the first step comes 100 ms later
-    EXPECT_EQ(g_ring.current, kRadius + 10);
+    start_ring(scene.ring, scene.screen.dc, kCentreX, kCentreY, 'W', kRadius);
+    step_ring(scene.ring, scene.screen.dc);  // not yet: the first step comes 100 ms later
+    EXPECT_EQ(scene.ring.current, kRadius + 10);
     struct Step {
         int radius;  // of the ring shown after the step; 0 for none
         uint32_t red;
@@ -220,16 +216,16 @@ TEST_F(RingTest, ACycleOfEightStepsShrinksFromDarkToBrightAndEndsErased) {
             EXPECT_EQ(edge.second, RGB(s.red, 0, 0)) << "radius " << s.radius;
         }
     }
-    EXPECT_EQ(GetROP2(g_saver.screen_dc), R2_COPYPEN);
+    EXPECT_EQ(GetROP2(scene.screen.dc), R2_COPYPEN);
 }
 
 TEST_F(RingTest, StepsComeEveryHundredMillisecondsHoweverOftenAsked) {
-    start_ring(kCentreX, kCentreY, 'P', kRadius);
+    start_ring(scene.ring, scene.screen.dc, kCentreX, kCentreY, 'P', kRadius);
     step_after(99);
-    EXPECT_EQ(g_ring.current, kRadius + 10);
+    EXPECT_EQ(scene.ring.current, kRadius + 10);
     step_after(1);
-    for (int i = 0; i < 4; ++i) step_ring(g_saver.screen_dc);  // the rest of the tick
-    EXPECT_EQ(g_ring.current, kRadius + 9);
+    for (int i = 0; i < 4; ++i) step_ring(scene.ring, scene.screen.dc);  // the rest of the tick
+    EXPECT_EQ(scene.ring.current, kRadius + 9);
     step_after(100);
     EXPECT_EQ(ring_edge(), std::make_pair(kCentreX - 29, RGB(0, 31, 0)));  // a personal best is green
 }
@@ -237,17 +233,17 @@ TEST_F(RingTest, StepsComeEveryHundredMillisecondsHoweverOftenAsked) {
 TEST_F(RingTest, StoppingOrRestartingTheRingLeavesTheScreenAsItWas) {
     pattern_background();
     const std::vector<uint32_t> before = screen.pixels;
-    start_ring(kCentreX, kCentreY, 'W', kRadius);
+    start_ring(scene.ring, scene.screen.dc, kCentreX, kCentreY, 'W', kRadius);
     for (int i = 0; i < 4; ++i) step_after(100);
     ASSERT_NE(screen.pixels, before);
-    stop_ring(g_saver.screen_dc);
+    stop_ring(scene.ring, scene.screen.dc);
     EXPECT_EQ(screen.pixels, before);
     step_after(100);  // stopped: nothing more
     EXPECT_EQ(screen.pixels, before);
 
-    start_ring(kCentreX, kCentreY, 'W', kRadius);
+    start_ring(scene.ring, scene.screen.dc, kCentreX, kCentreY, 'W', kRadius);
     for (int i = 0; i < 3; ++i) step_after(100);
-    start_ring(100, 100, 'P', 5);  // another gauge: the old ring goes
+    start_ring(scene.ring, scene.screen.dc, 100, 100, 'P', 5);  // another gauge: the old ring goes
     EXPECT_EQ(screen.pixels, before);
 }
 
@@ -255,20 +251,20 @@ TEST_F(RingTest, StoppingOrRestartingTheRingLeavesTheScreenAsItWas) {
 
 TEST_F(OverlayTest, AMarkerFollowsACometOffTheScreen) {
     FlightSetup setup;
-    place_stars({});
-    load_settings(false);
-    g_saver.play_area = RECT{0, 0, 800, 600};
-    g_saver.saver_state = Flying;
+    place_stars(sim.constellation, {});
+    sim.settings = load_settings(false);
+    sim.play_area = RECT{0, 0, 800, 600};
+    sim.state = Flying;
     CometBlock start;
     start.x0 = 790.5;
     start.y0 = 300.5;
     start.vx0 = 400;  // 1.1 pixels a sub-step
-    place_comet(start);
-    reset_orbit_measures();
-    load_flight_setup(&setup);
-    for (int i = 0; i < 200; ++i) fly_sub_step(setup);
-    EXPECT_EQ(g_marker.shown, 1);
-    EXPECT_EQ(g_marker.direction, MarkerRight);
+    place_comet(sim.comet, start);
+    reset_orbit_measures(sim.comet);
+    load_flight_setup(sim, &setup);
+    for (int i = 0; i < 200; ++i) fly_and_draw_sub_step(saver, setup);
+    EXPECT_EQ(scene.marker.shown, 1);
+    EXPECT_EQ(scene.marker.direction, MarkerRight);
     EXPECT_NE(screen.at(799, 300), 0u);
 }
 

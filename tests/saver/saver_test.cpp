@@ -8,31 +8,30 @@
 #include "records/record_area.h"
 #include "records/records_config.h"
 #include "records/records_run.h"
-#include "saver/categories.h"
-#include "saver/particles.h"
-#include "saver/saver.h"
-#include "saver/scene.h"
-#include "saver/scoreboard.h"
-#include "saver/settings.h"
+#include "saver/scene/particles.h"
+#include "saver/app/saver.h"
+#include "saver/scene/scene.h"
+#include "saver/boards/boards.h"
+#include "saver/config/settings.h"
 #include "support/test_env.h"
+#include "saver_fixture.h"
 
 namespace {
 
-class SaverTest : public PlatformTest {
+class SaverTest : public PlatformTest, public SaverParts {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        reset_saver();
         reset_records_state();
         reset_records_config();
         register_saver_bitmaps();
-        reset_scoreboard();
         fChildPreview = 0;
     }
 
     HWND create_saver(int width = 800, int height = 600) {
         WindowDesc d;
         d.proc = ScreenSaverProc;
+        d.user_data = &saver;
         d.mode = WindowMode::Windowed;
         d.width = width;
         d.height = height;
@@ -63,7 +62,7 @@ TEST_F(SaverTest, RunningFlagIsSetWhileTheSaverRuns) {
     ASSERT_TRUE(running_flag(&running));
     EXPECT_EQ(running, 1u);
     pump();
-    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(sim.state, Flying);
     DestroyWindow(hwnd);
     ASSERT_TRUE(running_flag(&running));
     EXPECT_EQ(running, 0u);
@@ -75,10 +74,10 @@ TEST_F(SaverTest, PreviewTouchesNoFilesAndStillAnimates) {
     reg_set_string(kSettingsKey, "Data Directory", env->root() + "/gone");
     HWND hwnd = create_saver(152, 112);
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_EQ(g_settings.number_of_stars, 6);
-    EXPECT_EQ(g_settings.tournament_mode, 0);
-    EXPECT_NE(g_saver.animation_timer, 0u);
-    EXPECT_EQ(g_saver.bitmaps.stars[0], nullptr);
+    EXPECT_EQ(sim.settings.number_of_stars, 6);
+    EXPECT_EQ(sim.settings.tournament_mode, 0);
+    EXPECT_NE(saver.animation_timer, 0u);
+    EXPECT_EQ(scene.screen.bitmaps.stars[0], nullptr);
     DestroyWindow(hwnd);
     DWORD running = 0;
     EXPECT_FALSE(running_flag(&running));
@@ -87,39 +86,39 @@ TEST_F(SaverTest, PreviewTouchesNoFilesAndStillAnimates) {
 TEST_F(SaverTest, WideScreenCentresTheFramedPlayArea) {
     HWND hwnd = create_saver(1024, 768);
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_EQ(g_saver.wide_screen, 1);
-    EXPECT_EQ(g_saver.play_area.right, 800);
-    EXPECT_EQ(g_saver.play_area.bottom, 600);
+    EXPECT_EQ(scene.screen.wide_screen, 1);
+    EXPECT_EQ(sim.play_area.right, 800);
+    EXPECT_EQ(sim.play_area.bottom, 600);
     POINT org;
-    GetViewportOrgEx(g_saver.screen_dc, &org);
+    GetViewportOrgEx(scene.screen.dc, &org);
     EXPECT_EQ(org.x, 112);
     EXPECT_EQ(org.y, 84);
     pump();
     // The frame runs two pixels left of and one pixel right of the play area.
-    EXPECT_EQ(GetPixel(g_saver.screen_dc, -2, 100), RGB(0, 255, 0));
-    EXPECT_EQ(GetPixel(g_saver.screen_dc, 800, 100), RGB(0, 255, 0));
-    EXPECT_EQ(GetPixel(g_saver.screen_dc, -1, 100), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(scene.screen.dc, -2, 100), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(scene.screen.dc, 800, 100), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(scene.screen.dc, -1, 100), RGB(0, 0, 0));
     DestroyWindow(hwnd);
 }
 
 TEST_F(SaverTest, ArrowKeysHoldOnlyWhileTheTickerHasText) {
     HWND hwnd = create_saver();
     pump();
-    ASSERT_EQ(g_saver.saver_state, Flying);
+    ASSERT_EQ(sim.state, Flying);
     EXPECT_EQ(key(hwnd, WM_KEYDOWN, VK_RIGHT), 0);
-    EXPECT_EQ(g_saver.saver_state, Flying);
+    EXPECT_EQ(sim.state, Flying);
     EXPECT_TRUE(IsWindow(hwnd));
 
-    g_ticker.text = "NEWS";
+    boards.ticker.text = "NEWS";
     key(hwnd, WM_KEYDOWN, VK_RIGHT);
-    EXPECT_EQ(g_saver.saver_state, Held);
-    EXPECT_EQ(g_saver.right_held, 1);
-    EXPECT_EQ(g_saver.left_held, 0);
+    EXPECT_EQ(sim.state, Held);
+    EXPECT_EQ(boards.ticker.right_held, 1);
+    EXPECT_EQ(boards.ticker.left_held, 0);
     key(hwnd, WM_KEYUP, VK_LEFT);  // the other key does not release
-    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(sim.state, Held);
     key(hwnd, WM_KEYUP, VK_RIGHT);
-    EXPECT_EQ(g_saver.saver_state, Flying);
-    EXPECT_EQ(g_saver.right_held, 0);
+    EXPECT_EQ(sim.state, Flying);
+    EXPECT_EQ(boards.ticker.right_held, 0);
     pump();
     EXPECT_TRUE(IsWindow(hwnd));
     DestroyWindow(hwnd);
@@ -128,22 +127,22 @@ TEST_F(SaverTest, ArrowKeysHoldOnlyWhileTheTickerHasText) {
 TEST_F(SaverTest, PauseTimerResumesFlying) {
     HWND hwnd = create_saver();
     pump();
-    g_saver.saver_state = Held;
-    g_saver.pause_timer = SetTimer(hwnd, kPauseTimer, 500);
+    sim.state = Held;
+    saver.pause_timer = SetTimer(hwnd, kPauseTimer, 500);
     clock_advance_ms(499);
     pump();
-    EXPECT_EQ(g_saver.saver_state, Held);
+    EXPECT_EQ(sim.state, Held);
     clock_advance_ms(1);
     pump();
-    EXPECT_EQ(g_saver.saver_state, Flying);
-    EXPECT_EQ(g_saver.pause_timer, 0u);
+    EXPECT_EQ(sim.state, Flying);
+    EXPECT_EQ(saver.pause_timer, 0u);
     DestroyWindow(hwnd);
 }
 
 TEST_F(SaverTest, PartialRepaintOnlyBlackensTheDamage) {
     HWND hwnd = create_saver();
     pump();
-    HDC dc = g_saver.screen_dc;
+    HDC dc = scene.screen.dc;
     for (int x = 0; x < 100; ++x) SetPixel(dc, x, 50, RGB(255, 255, 255));
     RECT damage;
     damage.left = 10;
@@ -168,10 +167,10 @@ TEST_F(SaverTest, PartialRepaintBlackensTheDamageOnEveryScreen) {
     for (const auto& c : screens) {
         HWND hwnd = create_saver(c.w, c.h);
         pump();
-        Surface& screen = *GetDCSurface(g_saver.screen_dc);
+        Surface& screen = *GetDCSurface(scene.screen.dc);
         std::fill(screen.pixels.begin(), screen.pixels.end(), white);
         POINT origin;
-        GetViewportOrgEx(g_saver.screen_dc, &origin);
+        GetViewportOrgEx(scene.screen.dc, &origin);
         const RECT damage{130, 100, 150, 110};
         InvalidateRect(hwnd, &damage, 1);
         pump();
@@ -187,11 +186,11 @@ TEST_F(SaverTest, PartialRepaintBlackensTheDamageOnEveryScreen) {
         }
         EXPECT_EQ(black, 20 * 10) << c.w;
         POINT after;
-        GetViewportOrgEx(g_saver.screen_dc, &after);
+        GetViewportOrgEx(scene.screen.dc, &after);
         EXPECT_EQ(after.x, origin.x);
         EXPECT_EQ(after.y, origin.y);
         DestroyWindow(hwnd);
-        reset_saver();
+        renew_saver();
     }
 }
 
@@ -201,14 +200,14 @@ TEST_F(SaverTest, FullRepaintForgetsTheOverlaysOfTheOldPicture) {
     reg_set_dword(kSettingsKey, "Tournament Mode", 0);
     HWND hwnd = create_saver();
     pump();
-    for (int i = 0; i < 20 && g_particles.head == nullptr; ++i) {
+    for (int i = 0; i < 20 && scene.particles.head == nullptr; ++i) {
         clock_advance_ms(10);
         pump();
     }
-    ASSERT_NE(g_particles.head, nullptr);
+    ASSERT_NE(scene.particles.head, nullptr);
     InvalidateRect(hwnd, nullptr, 1);
     SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
-    EXPECT_EQ(g_particles.head, nullptr);
+    EXPECT_EQ(scene.particles.head, nullptr);
     DestroyWindow(hwnd);
 }
 
@@ -239,16 +238,16 @@ TEST_F(SaverTest, ReplayMappingIsSetUpAtStart) {
         reg_set_dword(kSettingsKey, "Replay Scale", c.scale);
         HWND hwnd = create_saver(1024, 768);
         ASSERT_NE(hwnd, nullptr);
-        ASSERT_EQ(g_saver.saver_state, Replaying);
-        EXPECT_EQ(GetMapMode(g_saver.screen_dc), c.mode) << "scale " << c.scale;
+        ASSERT_EQ(sim.state, Replaying);
+        EXPECT_EQ(GetMapMode(scene.screen.dc), c.mode) << "scale " << c.scale;
         POINT corners[2] = {{0, 0}, {800, 600}};
-        LPtoDP(g_saver.screen_dc, corners, 2);
+        LPtoDP(scene.screen.dc, corners, 2);
         EXPECT_EQ(corners[0].x, 112) << "scale " << c.scale;
         EXPECT_EQ(corners[0].y, 84) << "scale " << c.scale;
         EXPECT_EQ(corners[1].x, 912) << "scale " << c.scale;
         EXPECT_EQ(corners[1].y, 684) << "scale " << c.scale;
         DestroyWindow(hwnd);
-        reset_saver();
+        renew_saver();
     }
 }
 
@@ -266,15 +265,15 @@ TEST_F(SaverTest, StartReadsTheMonthsWorldRecordsAndPersonalBests) {
     ASSERT_TRUE(store_record_slot(env->windir() + "/PTPB2612.DAT", 5, slot_held_by("Pat", 300)));
     HWND hwnd = create_saver();
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_STREQ(g_categories[5].name, "Loopiest Orbit");
-    EXPECT_EQ(g_categories[5].world_record, 777u);
-    EXPECT_STREQ(g_categories[5].world_record_holder, "Kim");
-    EXPECT_EQ(g_categories[5].personal_best, 300u);
-    EXPECT_EQ(g_categories[0].world_record, 1u);   // an empty slot
-    EXPECT_EQ(g_categories[18].world_record, 0u);  // an empty "Luckiest Orbit" slot
+    EXPECT_STREQ(tournament.categories[5].name, "Loopiest Orbit");
+    EXPECT_EQ(tournament.categories[5].world_record, 777u);
+    EXPECT_STREQ(tournament.categories[5].world_record_holder, "Kim");
+    EXPECT_EQ(tournament.categories[5].personal_best, 300u);
+    EXPECT_EQ(tournament.categories[0].world_record, 1u);   // an empty slot
+    EXPECT_EQ(tournament.categories[18].world_record, 0u);  // an empty "Luckiest Orbit" slot
     // An empty "Slowest Orbit" slot stands as 10000, so real values beat it.
-    EXPECT_EQ(g_categories[17].world_record, 10000u);
-    EXPECT_EQ(g_categories[17].personal_best, 10000u);
+    EXPECT_EQ(tournament.categories[17].world_record, 10000u);
+    EXPECT_EQ(tournament.categories[17].personal_best, 10000u);
     DestroyWindow(hwnd);
 }
 

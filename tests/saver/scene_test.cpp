@@ -6,12 +6,14 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/window.h"
-#include "saver/changeover.h"
-#include "saver/constellation.h"
-#include "saver/saver.h"
-#include "saver/scene.h"
-#include "saver/settings.h"
+#include "saver/scene/changeover.h"
+#include "saver/sim/constellation.h"
+#include "saver/app/saver.h"
+#include "saver/scene/scene.h"
+#include "saver/config/settings.h"
+#include "saver/app/orbit.h"
 #include "support/test_env.h"
+#include "saver_fixture.h"
 
 #include <cstdlib>
 
@@ -22,13 +24,10 @@ constexpr int kPictureHeights[6] = {10, 8, 10, 14, 16, 19};
 
 // A saver window whose scene the test paints itself: the queued first
 // repaint is never dispatched, so nothing else draws.
-class SceneTest : public PlatformTest {
+class SceneTest : public PlatformTest, public SaverParts {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        reset_saver();
-        reset_constellation();
-        reset_scene();
         reset_explosions();
         fChildPreview = 0;
         register_saver_bitmaps();
@@ -37,8 +36,6 @@ protected:
     void TearDown() override {
         if (hwnd) DestroyWindow(hwnd);
         reset_explosions();
-        reset_constellation();
-        reset_scene();
         PlatformTest::TearDown();
     }
 
@@ -47,6 +44,7 @@ protected:
         reg_set_dword(kSettingsKey, "Animation Speed", static_cast<DWORD>(animation_speed));
         WindowDesc d;
         d.proc = ScreenSaverProc;
+        d.user_data = &saver;
         d.mode = WindowMode::Windowed;
         d.width = width;
         d.height = height;
@@ -55,12 +53,14 @@ protected:
         random_seed(1);
     }
 
-    Surface& screen() { return *GetDCSurface(g_saver.screen_dc); }
+    Surface& screen() { return *GetDCSurface(scene.screen.dc); }
+    void make_constellation() { ::make_constellation(scene, sim, bottom_text_band_height(saver)); }
+    void paint_scene() { ::paint_scene(saver); }
     // Pixels in play-area coordinates.
-    COLORREF at(int x, int y) { return GetPixel(g_saver.screen_dc, x, y); }
+    COLORREF at(int x, int y) { return GetPixel(scene.screen.dc, x, y); }
     void fill_play_area(COLORREF colour) {
         HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(g_saver.screen_dc, &g_saver.play_area, brush);
+        FillRect(scene.screen.dc, &sim.play_area, brush);
         DeleteObject(brush);
     }
     int count_pixels(COLORREF colour) {
@@ -82,9 +82,9 @@ protected:
     // The state of a change-over's start: the painted stars are erased and
     // kept as the old constellation, and a new one is drawn up unseen.
     void prepare_change_over() {
-        Constellation& c = g_constellation;
+        Constellation& c = sim.constellation;
         for (int i = 0; i < c.count; ++i) {
-            draw_star(c.stars[i], 0);
+            draw_star(scene, sim, c.stars[i], 0);
             c.old_stars[i] = c.stars[i];
         }
         c.old_count = c.count;
@@ -119,7 +119,7 @@ TEST_F(SceneTest, StarIsTintedAndLetsTheBackgroundShowThrough) {
     StarRecord s;
     set_star(&s, 400, 300, 190);  // class 5, 19 x 19
     ASSERT_EQ(s.size_class, 5);
-    draw_star(s, RGB(255, 0, 0));
+    draw_star(scene, sim, s, RGB(255, 0, 0));
     // The play area sits centred on the screen.
     EXPECT_EQ(screen().at(112 + 400, 84 + 300), RGB(255, 0, 0));
     EXPECT_EQ(at(400 - 9, 300 - 9), background);
@@ -134,8 +134,8 @@ TEST_F(SceneTest, StarIsTintedAndLetsTheBackgroundShowThrough) {
     }
     EXPECT_GT(tinted, 100);
     // While a change is animated the picture is copied whole.
-    g_scene.opaque_stars = 1;
-    draw_star(s, RGB(0, 255, 0));
+    scene.opaque_stars = 1;
+    draw_star(scene, sim, s, RGB(0, 255, 0));
     EXPECT_EQ(at(400 - 9, 300 - 9), RGB(0, 0, 0));
     EXPECT_EQ(at(400, 300), RGB(0, 255, 0));
 }
@@ -148,7 +148,7 @@ TEST_F(SceneTest, ErasingBlanksTheWholePictureBox) {
         StarRecord s;
         set_star(&s, 200, 150, 100 + 101.0 / 6 * k + 1);
         ASSERT_EQ(s.size_class, k);
-        draw_star(s, 0);
+        draw_star(scene, sim, s, 0);
         const int hw = kPictureWidths[k] / 2, hh = kPictureHeights[k] / 2;
         for (int y = 150 - hh; y <= 150 + hh; ++y) {
             for (int x = 200 - hw; x <= 200 + hw; ++x) ASSERT_EQ(at(x, y), 0u) << "class " << k;
@@ -166,10 +166,10 @@ TEST_F(SceneTest, HeavyStarIsATwoByTwoBlock) {
     fill_play_area(white);
     StarRecord s;
     set_star(&s, 300, 200, 4000);
-    draw_star(s, RGB(0, 0, 255));
+    draw_star(scene, sim, s, RGB(0, 0, 255));
     EXPECT_EQ(count_pixels(RGB(64, 64, 64)), 4);
     EXPECT_EQ(at(301, 201), RGB(64, 64, 64));
-    draw_star(s, 0);
+    draw_star(scene, sim, s, 0);
     EXPECT_EQ(count_pixels(0), 4);
     EXPECT_EQ(at(300, 200), 0u);
     EXPECT_EQ(at(301, 201), 0u);
@@ -185,16 +185,16 @@ TEST_F(SceneTest, PreviewStarsArePixelPatterns) {
         fill_play_area(0);
         StarRecord s;
         set_star(&s, 60, 50, 100 + 101.0 / 6 * k + 1);
-        draw_star(s, RGB(0, 255, 0));
+        draw_star(scene, sim, s, RGB(0, 255, 0));
         EXPECT_EQ(count_pixels(RGB(0, 255, 0)), points[k]) << "class " << k;
         EXPECT_EQ(at(60, 50), RGB(0, 255, 0));
-        draw_star(s, 0);
+        draw_star(scene, sim, s, 0);
         EXPECT_EQ(count_pixels(RGB(0, 255, 0)), 0) << "class " << k;
     }
     EXPECT_EQ(at(60 + 4, 50), 0u);
     StarRecord heavy;
     set_star(&heavy, 60, 50, 4000);
-    draw_star(heavy, RGB(0, 255, 0));
+    draw_star(scene, sim, heavy, RGB(0, 255, 0));
     EXPECT_EQ(count_pixels(RGB(64, 64, 64)), 4);
 }
 
@@ -203,20 +203,20 @@ TEST_F(SceneTest, PreviewStarsArePixelPatterns) {
 TEST_F(SceneTest, ZoomedReplayStarsKeepTheirPixelSize) {
     open(800, 600);
     fill_play_area(0);
-    HDC dc = g_saver.screen_dc;
+    HDC dc = scene.screen.dc;
     SetMapMode(dc, MM_ISOTROPIC);
     SetWindowExtEx(dc, 800, 600, nullptr);
-    reset_viewport();
-    g_scene.zoom.active = 1;
-    g_scene.zoom.extent = SIZE{400, 300};
-    g_scene.zoom.offset = POINT{100, 50};
+    reset_viewport(scene, sim);
+    scene.zoom.active = 1;
+    scene.zoom.extent = SIZE{400, 300};
+    scene.zoom.offset = POINT{100, 50};
     StarRecord s;
     set_star(&s, 200, 100, 100);  // lands on (200, 100)
-    draw_star(s, RGB(255, 0, 0));
+    draw_star(scene, sim, s, RGB(255, 0, 0));
     EXPECT_EQ(count_pixels(RGB(255, 0, 0)), 5);
     EXPECT_EQ(screen().at(200, 100), RGB(255, 0, 0));
     set_star(&s, 1500, 100, 100);  // lands at x 850, beyond the area
-    draw_star(s, RGB(0, 0, 255));
+    draw_star(scene, sim, s, RGB(0, 0, 255));
     EXPECT_EQ(count_pixels(RGB(0, 0, 255)), 0);
     SIZE ext;
     GetViewportExtEx(dc, &ext);
@@ -233,10 +233,10 @@ TEST_F(SceneTest, ResetViewportCentresThePlayAreaAgain) {
     } cases[] = {{1024, 768, {112, 84}}, {640, 480, {0, 0}}};
     for (const auto& c : cases) {
         open(c.w, c.h);
-        SetViewportOrgEx(g_saver.screen_dc, 7, 9, nullptr);
-        reset_viewport();
+        SetViewportOrgEx(scene.screen.dc, 7, 9, nullptr);
+        reset_viewport(scene, sim);
         POINT org;
-        GetViewportOrgEx(g_saver.screen_dc, &org);
+        GetViewportOrgEx(scene.screen.dc, &org);
         EXPECT_EQ(org.x, c.origin.x);
         EXPECT_EQ(org.y, c.origin.y);
         DestroyWindow(hwnd);
@@ -252,15 +252,15 @@ TEST_F(SceneTest, StarfieldScattersInsideThePlayAreaAndTwinkles) {
     for (const auto& c : cases) {
         fChildPreview = c.preview ? 1 : 0;
         open(c.w, c.h);
-        draw_starfield();
-        ASSERT_EQ(g_scene.point_count, c.points);
+        draw_starfield(scene, sim);
+        ASSERT_EQ(scene.point_count, c.points);
         int greys[3] = {0, 0, 0};
         for (int i = 0; i < c.points; ++i) {
-            const StarfieldPoint& p = g_scene.points[i];
-            ASSERT_GE(p.x, g_saver.play_area.left);
-            ASSERT_LT(p.x, g_saver.play_area.right);
-            ASSERT_GE(p.y, g_saver.play_area.top);
-            ASSERT_LT(p.y, g_saver.play_area.bottom);
+            const StarfieldPoint& p = scene.points[i];
+            ASSERT_GE(p.x, sim.play_area.left);
+            ASSERT_LT(p.x, sim.play_area.right);
+            ASSERT_GE(p.y, sim.play_area.top);
+            ASSERT_LT(p.y, sim.play_area.bottom);
             const int level = GetRValue(p.colour);
             ASSERT_TRUE(p.colour == RGB(level, level, level) && (level == 128 || level == 192 || level == 255));
             greys[level == 128 ? 0 : level == 192 ? 1 : 2] += 1;
@@ -268,13 +268,13 @@ TEST_F(SceneTest, StarfieldScattersInsideThePlayAreaAndTwinkles) {
         for (int g : greys) EXPECT_GT(g, c.points / 5);
         // The twinkle re-plots one point after the other and starts over.
         for (int i = 0; i < c.points; ++i) {
-            const StarfieldPoint& p = g_scene.points[i];
-            ASSERT_EQ(g_scene.next_point, i);
-            SetPixel(g_saver.screen_dc, p.x, p.y, RGB(1, 2, 3));
-            twinkle_starfield();
-            EXPECT_EQ(at(p.x, p.y), g_scene.points[i].colour);
+            const StarfieldPoint& p = scene.points[i];
+            ASSERT_EQ(scene.next_point, i);
+            SetPixel(scene.screen.dc, p.x, p.y, RGB(1, 2, 3));
+            twinkle_starfield(scene, sim);
+            EXPECT_EQ(at(p.x, p.y), scene.points[i].colour);
         }
-        EXPECT_EQ(g_scene.next_point, 0);
+        EXPECT_EQ(scene.next_point, 0);
         DestroyWindow(hwnd);
         hwnd = nullptr;
     }
@@ -284,19 +284,19 @@ TEST_F(SceneTest, StarfieldScattersInsideThePlayAreaAndTwinkles) {
 // never draws outside the play area of a wide screen.
 TEST_F(SceneTest, EveryChangeStyleLeavesNoTrace) {
     open(1024, 768);
-    g_settings.background_stars = 0;
+    sim.settings.background_stars = 0;
     paint_scene();
     for (int style = 0; style < kChangeStyles; ++style) {
         prepare_change_over();
         paint_outside_the_frame(RGB(9, 9, 9));
         const Surface before = screen();
-        play_change_style(style);
-        EXPECT_GT(g_change_over.frames_shown, 0) << "style " << style;
-        EXPECT_FALSE(g_change_over.stopped_by_input);
+        play_change_style(scene, sim, style);
+        EXPECT_GT(scene.change_over.frames_shown, 0) << "style " << style;
+        EXPECT_FALSE(scene.change_over.stopped_by_input);
         EXPECT_EQ(screen().pixels, before.pixels) << "style " << style;
-        EXPECT_EQ(GetROP2(g_saver.screen_dc), R2_COPYPEN);
-        EXPECT_EQ(g_scene.opaque_stars, 0);
-        show_constellation();
+        EXPECT_EQ(GetROP2(scene.screen.dc), R2_COPYPEN);
+        EXPECT_EQ(scene.opaque_stars, 0);
+        show_constellation(scene, sim);
     }
 }
 
@@ -305,8 +305,8 @@ TEST_F(SceneTest, ExplosionsGiveTheStarfieldBack) {
     paint_scene();
     prepare_change_over();
     const Surface before = screen();
-    play_change_style(kExplodeChange);
-    EXPECT_GT(g_change_over.frames_shown, 0);
+    play_change_style(scene, sim, kExplodeChange);
+    EXPECT_GT(scene.change_over.frames_shown, 0);
     EXPECT_EQ(screen().pixels, before.pixels);
     EXPECT_EQ(g_explosions.head, nullptr);
     EXPECT_EQ(g_explosions.lpExplodePaletteMem, nullptr);
@@ -321,11 +321,11 @@ TEST_F(SceneTest, WaitingInputStopsTheChangeBeforeItsFirstFrame) {
         for (int style = 0; style < kChangeStyles; ++style) {
             prepare_change_over();
             const Surface before = screen();
-            play_change_style(style);
-            EXPECT_EQ(g_change_over.frames_shown, 0) << "style " << style;
-            EXPECT_TRUE(g_change_over.stopped_by_input) << "style " << style;
+            play_change_style(scene, sim, style);
+            EXPECT_EQ(scene.change_over.frames_shown, 0) << "style " << style;
+            EXPECT_TRUE(scene.change_over.stopped_by_input) << "style " << style;
             EXPECT_EQ(screen().pixels, before.pixels) << "style " << style;
-            show_constellation();
+            show_constellation(scene, sim);
         }
         MSG m;
         ASSERT_TRUE(PeekMessage(&m, hwnd, input, input, PM_REMOVE)) << "the input stays for the host";
@@ -342,13 +342,13 @@ TEST_F(SceneTest, ChangeOverRunsOnlyWhenItShould) {
     } cases[] = {
         {false, 12, false, false}, {true, 0, false, false}, {true, 12, true, false}, {true, 12, false, true}};
     for (const auto& c : cases) {
-        g_constellation.painted = c.painted;
-        g_settings.animation_speed = c.speed;
-        g_constellation.count_changed_by_resume = c.resumed_count;
-        g_change_over.frames_shown = -1;
+        sim.constellation.painted = c.painted;
+        sim.settings.animation_speed = c.speed;
+        sim.constellation.count_changed_by_resume = c.resumed_count;
+        scene.change_over.frames_shown = -1;
         make_constellation();
-        EXPECT_EQ(g_change_over.frames_shown != -1, c.animates) << c.painted << c.speed << c.resumed_count;
-        EXPECT_FALSE(g_constellation.count_changed_by_resume);
+        EXPECT_EQ(scene.change_over.frames_shown != -1, c.animates) << c.painted << c.speed << c.resumed_count;
+        EXPECT_FALSE(sim.constellation.count_changed_by_resume);
     }
 }
 
@@ -357,13 +357,13 @@ TEST_F(SceneTest, ChangeOverRunsOnlyWhenItShould) {
 TEST_F(SceneTest, BouncingStarTouchesTheGroundAndComesBack) {
     open(800, 600, 1, 50);
     fill_play_area(RGB(255, 255, 255));
-    Constellation& c = g_constellation;
+    Constellation& c = sim.constellation;
     c.count = c.old_count = 1;
     set_star(&c.stars[0], 300, 200, 150);
     c.old_stars[0] = c.stars[0];
     c.painted = true;
-    play_change_style(kBounceChange);
-    EXPECT_GT(g_change_over.frames_shown, 10);
+    play_change_style(scene, sim, kBounceChange);
+    EXPECT_GT(scene.change_over.frames_shown, 10);
     EXPECT_EQ(at(300, 598), 0u);
     EXPECT_EQ(at(300, 190), RGB(255, 255, 255));
     EXPECT_EQ(at(320, 400), RGB(255, 255, 255));
@@ -387,31 +387,31 @@ TEST_F(SceneTest, BouncingGroundLineIsFixed) {
         fChildPreview = c.preview ? 1 : 0;
         reg_set_dword(kSettingsKey, "Tournament Mode", c.tournament ? 1 : 0);
         open(c.w, c.h);
-        const int32_t standings = c.less_standings ? g_saver.line_height : 0;
+        const int32_t standings = c.less_standings ? scene.screen.line_height : 0;
         if (c.less_standings) {
             EXPECT_GT(standings, 0);
         }
-        EXPECT_EQ(bounce_ground_line(), 600 - standings) << c.w << "x" << c.h;
+        EXPECT_EQ(bounce_ground_line(bottom_text_band_height(saver)), 600 - standings) << c.w << "x" << c.h;
         DestroyWindow(hwnd);
         hwnd = nullptr;
-        reset_saver();
+        renew_saver();
     }
 }
 
 TEST_F(SceneTest, FreshSceneOnAWideScreen) {
     open(1024, 768);
     paint_scene();
-    EXPECT_TRUE(g_constellation.painted);
+    EXPECT_TRUE(sim.constellation.painted);
     EXPECT_EQ(at(-2, 300), RGB(0, 255, 0));
     EXPECT_EQ(at(800, 300), RGB(0, 255, 0));
     EXPECT_EQ(at(300, -2), RGB(0, 255, 0));
     EXPECT_EQ(at(300, 600), RGB(0, 255, 0));
     int centres = 0;
-    for (int i = 0; i < g_constellation.count; ++i) {
-        const StarRecord& s = g_constellation.stars[i];
-        if (!star_is_heavy(s) && at(s.x, s.y) == g_constellation.colour[i]) ++centres;
+    for (int i = 0; i < sim.constellation.count; ++i) {
+        const StarRecord& s = sim.constellation.stars[i];
+        if (!star_is_heavy(s) && at(s.x, s.y) == sim.constellation.colour[i]) ++centres;
     }
-    EXPECT_GE(centres, g_constellation.count - 2);
+    EXPECT_GE(centres, sim.constellation.count - 2);
     if (const char* path = std::getenv("ZARVI_SCENE_SNAPSHOT")) {
         EXPECT_TRUE(save_png(screen(), path));
     }

@@ -10,8 +10,7 @@
 #include "records/news.h"
 #include "records/standings.h"
 #include "records/users.h"
-#include "saver/categories.h"
-#include "saver/record_hooks.h"
+#include "saver/tournament/record_hooks.h"
 
 #include <algorithm>
 #include <string>
@@ -22,16 +21,15 @@ class ScoreboardTest : public FlightTest {
 protected:
     void SetUp() override {
         FlightTest::SetUp();
-        reset_scoreboard();
         register_saver_bitmaps();
-        Saver& s = g_saver;
+        Screen& s = scene.screen;
         s.big_font = CreateFont(-18, FW_NORMAL, false, "MS Sans Serif");
         s.small_font = CreateFont(-12, FW_NORMAL, false, "MS Sans Serif");
         s.bitmaps.frame = LoadBitmap(kBitmapFrame);
         for (int i = 0; i < kDigitBitmaps; ++i) s.bitmaps.digits[i] = LoadBitmap(kBitmapDigitsFirst + i);
         for (int i = 0; i < kDisplayBitmaps; ++i) s.bitmaps.display[i] = LoadBitmap(kDisplayBitmapIds[i]);
-        g_settings.tournament_mode = 1;
-        g_settings.name = "Pat";
+        sim.settings.tournament_mode = 1;
+        sim.settings.name = "Pat";
         g_records_config.data_directory = env->datadir();
         reset_run_paths();
         static const uint8_t wav[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
@@ -41,15 +39,13 @@ protected:
     }
 
     void TearDown() override {
-        Saver& s = g_saver;
+        Screen& s = scene.screen;
         DeleteObject(s.big_font);
         DeleteObject(s.small_font);
         DeleteObject(s.bitmaps.frame);
         for (HBITMAP h : s.bitmaps.digits) DeleteObject(h);
         for (HBITMAP h : s.bitmaps.display) DeleteObject(h);
-        reset_scoreboard();
         reset_standings();
-        for (Category& c : g_categories) c.personal_best = c.world_record = 0;
         FlightTest::TearDown();
     }
 
@@ -113,28 +109,28 @@ TEST_F(ScoreboardTest, MeterLevelsFollowPersonalBestAndWorldRecord) {
         {17, 0, 0, 0, 15},
     };
     for (const LevelCase& c : cases) {
-        g_categories[c.category].personal_best = c.personal_best;
-        g_categories[c.category].world_record = c.world_record;
-        EXPECT_EQ(meter_level(c.value, c.category), c.level)
+        tournament.categories[c.category].personal_best = c.personal_best;
+        tournament.categories[c.category].world_record = c.world_record;
+        EXPECT_EQ(meter_level(tournament.categories, c.value, c.category), c.level)
             << "category " << c.category << " P " << c.personal_best << " W " << c.world_record << " v " << c.value;
     }
 }
 
 TEST_F(ScoreboardTest, GaugeKeepsItsHighestLevelAndRingsAtARecord) {
-    draw_dashboard_panel();
-    g_categories[0].personal_best = 1000;
-    g_categories[0].world_record = 2000;
-    update_record_meter(1500, 0, 0);
-    EXPECT_EQ(g_dashboard.level[0], 8);
-    EXPECT_TRUE(g_ring.active);
-    EXPECT_EQ(g_ring.kind, 'P');
-    update_record_meter(100, 0, 0);
-    EXPECT_EQ(g_dashboard.level[0], 8);
-    update_record_meter(2500, 0, 0);
-    EXPECT_EQ(g_ring.kind, 'W');
-    draw_dashboard_panel();  // a new launch
-    EXPECT_EQ(g_dashboard.level[0], 0);
-    EXPECT_FALSE(g_ring.active);
+    draw_dashboard_panel(boards, scene, sim);
+    tournament.categories[0].personal_best = 1000;
+    tournament.categories[0].world_record = 2000;
+    update_record_meter(boards, scene, tournament.categories, 1500, 0, 0);
+    EXPECT_EQ(boards.dashboard.level[0], 8);
+    EXPECT_TRUE(scene.ring.active);
+    EXPECT_EQ(scene.ring.kind, 'P');
+    update_record_meter(boards, scene, tournament.categories, 100, 0, 0);
+    EXPECT_EQ(boards.dashboard.level[0], 8);
+    update_record_meter(boards, scene, tournament.categories, 2500, 0, 0);
+    EXPECT_EQ(scene.ring.kind, 'W');
+    draw_dashboard_panel(boards, scene, sim);  // a new launch
+    EXPECT_EQ(boards.dashboard.level[0], 0);
+    EXPECT_FALSE(scene.ring.active);
 }
 
 TEST_F(ScoreboardTest, GaugesGatherTheirCategories) {
@@ -176,46 +172,46 @@ TEST_F(ScoreboardTest, BannerTakesTheFirstRuleThatApplies) {
 
 TEST_F(ScoreboardTest, PendingBannerBlanksTheTopRowsFirst) {
     screen.at(700, 40) = RGB(9, 9, 9);
-    draw_record_banner();
+    draw_banner(boards, scene, sim);
     EXPECT_EQ(screen.at(700, 40), RGB(9, 9, 9));  // nothing pending
-    g_banner.pending = true;
-    g_banner.world_record_state = kWorldRecordBanner;
-    draw_record_banner();
+    boards.banner.pending = true;
+    boards.banner.world_record_state = kWorldRecordBanner;
+    draw_banner(boards, scene, sim);
     EXPECT_EQ(screen.at(700, 40), RGB(0, 0, 0));
     EXPECT_TRUE(row_has(9, RGB(255, 0, 0), 0, 300));
 }
 
 TEST_F(ScoreboardTest, NoBannerWhileReplaying) {
-    g_saver.saver_state = Replaying;
-    g_banner.pending = true;
-    draw_record_banner();
+    sim.state = Replaying;
+    boards.banner.pending = true;
+    draw_banner(boards, scene, sim);
     EXPECT_TRUE(screen_is_black());
 }
 
 TEST_F(ScoreboardTest, HeadlineOfAWorldRecordIsWhiteOnRed) {
-    draw_headline('W', " WORLD RECORD Longest Orbit: 5000 by Pat ", "Bye, bye");
+    draw_headline(scene, sim, 'W', " WORLD RECORD Longest Orbit: 5000 by Pat ", "Bye, bye");
     EXPECT_TRUE(row_has(2, RGB(255, 0, 0), 0, 100));
     EXPECT_TRUE(row_has(9, RGB(255, 255, 255), 0, 300));
     std::fill(screen.pixels.begin(), screen.pixels.end(), 0u);
-    draw_headline('P', "Longest Orbit: 5000", "WR: 6000 by Kim");
+    draw_headline(scene, sim, 'P', "Longest Orbit: 5000", "WR: 6000 by Kim");
     EXPECT_FALSE(row_has(2, RGB(255, 0, 0)));
     EXPECT_TRUE(row_has(30, RGB(0, 255, 0), 0, 300));  // line 2, 24 pixels lower
 }
 
 TEST_F(ScoreboardTest, RetryMarkStandsTopRightAndIsBlackenedAfterwards) {
-    g_launch.search_mode = 1;
-    draw_retry_mark();
+    sim.launch.search_mode = 1;
+    draw_retry_mark(scene, sim);
     EXPECT_TRUE(row_has(9, RGB(0, 0, 255), 700, 800));
-    g_launch.search_mode = 0;
-    draw_retry_mark();
+    sim.launch.search_mode = 0;
+    draw_retry_mark(scene, sim);
     EXPECT_TRUE(screen_is_black());
 }
 
 TEST_F(ScoreboardTest, CentredNoticeIsDrawnAndErased) {
-    draw_centred_notice("Stopped at 100 orbits left", g_saver.big_font, false);
+    draw_notice(scene, sim, "Stopped at 100 orbits left", scene.screen.big_font, false);
     EXPECT_TRUE(row_has(309, RGB(255, 255, 0), 390, 410));
     EXPECT_FALSE(row_has(309, RGB(255, 255, 0), 0, 250));
-    draw_centred_notice("Stopped at 100 orbits left", g_saver.big_font, true);
+    draw_notice(scene, sim, "Stopped at 100 orbits left", scene.screen.big_font, true);
     EXPECT_TRUE(screen_is_black());
 }
 
@@ -239,162 +235,162 @@ TEST_F(ScoreboardTest, EntryShowsOrbitsLeftNeverBelowZero) {
 
 TEST_F(ScoreboardTest, FewPlayersFitOnOneLineAt12Pixels) {
     set_players({player("Pat", 2, 10, 0), player("Kim", 1, 10, 1), player("Lee", 0, 10, 2)});
-    show_standings();
-    EXPECT_EQ(g_standings_line.font_height, 12);
-    EXPECT_EQ(g_standings_line.area_height, g_standings_line.line_height);
-    EXPECT_EQ(bottom_text_band_height(), g_standings_line.area_height);
-    EXPECT_TRUE(row_has(600 - g_standings_line.area_height / 2, RGB(255, 255, 0)));  // the leader in yellow
+    show_standings(boards, scene, sim);
+    EXPECT_EQ(boards.standings_line.font_height, 12);
+    EXPECT_EQ(boards.standings_line.area_height, boards.standings_line.line_height);
+    EXPECT_EQ(bottom_text_band_height(saver), boards.standings_line.area_height);
+    EXPECT_TRUE(row_has(600 - boards.standings_line.area_height / 2, RGB(255, 255, 0)));  // the leader in yellow
 }
 
 TEST_F(ScoreboardTest, ManyPlayersShrinkTheFontThenWrap) {
     many_players(25, 12);
-    show_standings();
-    EXPECT_EQ(g_standings_line.font_height, 10);
-    EXPECT_EQ(g_standings_line.area_height, 2 * g_standings_line.line_height);
+    show_standings(boards, scene, sim);
+    EXPECT_EQ(boards.standings_line.font_height, 10);
+    EXPECT_EQ(boards.standings_line.area_height, 2 * boards.standings_line.line_height);
     many_players(7, 12);
-    show_standings();
-    EXPECT_LT(g_standings_line.font_height, 12);
-    EXPECT_EQ(g_standings_line.area_height, g_standings_line.line_height);
+    show_standings(boards, scene, sim);
+    EXPECT_LT(boards.standings_line.font_height, 12);
+    EXPECT_EQ(boards.standings_line.area_height, boards.standings_line.line_height);
 }
 
 TEST_F(ScoreboardTest, OwnEntryBeyondTheEdgeEndsTheSecondLine) {
     many_players(40, 15);
-    g_settings.name = g_standings.table.entries[38].name;
-    show_standings();
-    EXPECT_EQ(g_standings_line.pen_x, 800);
-    g_settings.name = g_standings.table.entries[1].name;  // on the first line
-    show_standings();
-    EXPECT_NE(g_standings_line.pen_x, 800);
+    sim.settings.name = g_standings.table.entries[38].name;
+    show_standings(boards, scene, sim);
+    EXPECT_EQ(boards.standings_line.pen_x, 800);
+    sim.settings.name = g_standings.table.entries[1].name;  // on the first line
+    show_standings(boards, scene, sim);
+    EXPECT_NE(boards.standings_line.pen_x, 800);
 }
 
 TEST_F(ScoreboardTest, NewLeaderRingsOnlyWithSound) {
     set_players({player("Pat", 2, 10, 0), player("Kim", 1, 10, 1)});
-    show_standings();
+    show_standings(boards, scene, sim);
     EXPECT_EQ(played("NEWLEADER"), 1);  // nobody was known before
-    show_standings();
+    show_standings(boards, scene, sim);
     EXPECT_EQ(played("NEWLEADER"), 1);
     set_players({player("Kim", 3, 10, 1), player("Pat", 2, 10, 0)});
-    show_standings();
+    show_standings(boards, scene, sim);
     EXPECT_EQ(played("NEWLEADER"), 2);
-    g_settings.sound = 0;
+    sim.settings.sound = 0;
     set_players({player("Pat", 4, 10, 0), player("Kim", 3, 10, 1)});
-    show_standings();
+    show_standings(boards, scene, sim);
     EXPECT_EQ(played("NEWLEADER"), 2);
     EXPECT_EQ(g_standings.last_leader, "Pat");
 }
 
 TEST_F(ScoreboardTest, ChangedAreaHeightBlanksTheBottomStrip) {
     set_players({player("Pat", 2, 10, 0)});
-    show_standings();
-    screen.at(700, 600 - 5 * g_standings_line.line_height) = RGB(9, 9, 9);
+    show_standings(boards, scene, sim);
+    screen.at(700, 600 - 5 * boards.standings_line.line_height) = RGB(9, 9, 9);
     many_players(40, 15);
-    show_standings();
-    EXPECT_EQ(screen.at(700, 600 - 5 * g_standings_line.line_height), RGB(0, 0, 0));
+    show_standings(boards, scene, sim);
+    EXPECT_EQ(screen.at(700, 600 - 5 * boards.standings_line.line_height), RGB(0, 0, 0));
 }
 
 // ---- Dashboard ----
 
 TEST_F(ScoreboardTest, DashboardSitsAboveTheStandingsAndNotesLostRecords) {
     set_players({player("Pat", 2, 10, 0), player("Kim", 1, 10, 1)});
-    show_standings();
-    draw_dashboard_panel();
-    EXPECT_EQ(g_dashboard.panel.bottom, 600 - g_standings_line.area_height);
-    EXPECT_EQ(g_dashboard.panel.right - g_dashboard.panel.left, kPanelWidth);
-    EXPECT_FALSE(g_banner.pending);
+    show_standings(boards, scene, sim);
+    draw_dashboard_panel(boards, scene, sim);
+    EXPECT_EQ(boards.dashboard.panel.bottom, 600 - boards.standings_line.area_height);
+    EXPECT_EQ(boards.dashboard.panel.right - boards.dashboard.panel.left, kPanelWidth);
+    EXPECT_FALSE(boards.banner.pending);
     set_players({player("Kim", 2, 10, 1), player("Pat", 1, 10, 0)});
-    draw_dashboard_panel();
-    EXPECT_TRUE(g_banner.pending);
-    EXPECT_TRUE(g_banner.records_lost);
-    EXPECT_STREQ(banner_text(g_banner), " World Records LOST! ");
+    draw_dashboard_panel(boards, scene, sim);
+    EXPECT_TRUE(boards.banner.pending);
+    EXPECT_TRUE(boards.banner.records_lost);
+    EXPECT_STREQ(banner_text(boards.banner), " World Records LOST! ");
 }
 
 TEST_F(ScoreboardTest, LiveScoreboardRaisesTheMetersOfTheOrbitInFlight) {
     place_stars({{100, 100, 0}});
-    g_saver.launch_star = 0;
-    draw_dashboard_panel();
+    sim.launch.launch_star = 0;
+    draw_dashboard_panel(boards, scene, sim);
     put_comet(400, 300, 3, 0);
-    g_comet.path_length = 800;
-    g_comet.flight_time = 10;
-    for (Category& c : g_categories) c.personal_best = c.world_record = 0;
-    g_categories[kSlowestOrbit].personal_best = g_categories[kSlowestOrbit].world_record = 10000;
-    refresh_live_scoreboard();  // empty month: every record is there for the taking
-    for (int g = 0; g < kGaugeCount; ++g) EXPECT_EQ(g_dashboard.level[g], kMeterLevels) << g;
+    sim.comet.path_length = 800;
+    sim.comet.flight_time = 10;
+    for (Category& c : tournament.categories) c.personal_best = c.world_record = 0;
+    tournament.categories[kSlowestOrbit].personal_best = tournament.categories[kSlowestOrbit].world_record = 10000;
+    refresh_live_scoreboard(boards, scene, sim, tournament.categories);  // empty month: every record is there for the taking
+    for (int g = 0; g < kGaugeCount; ++g) EXPECT_EQ(boards.dashboard.level[g], kMeterLevels) << g;
 }
 
 // ---- News ticker ----
 
 TEST_F(ScoreboardTest, BellRingsOnlyAfterTheFirstReadAndShowsAsABlank) {
     append_news("\aPat got Longest Orbit...   ");
-    read_announcements();
+    ticker_read_news(boards, scene, sim);
     EXPECT_EQ(played("BREAKWR"), 0);
-    EXPECT_EQ(g_ticker.text, "     Pat got Longest Orbit...     ");
+    EXPECT_EQ(boards.ticker.text, "     Pat got Longest Orbit...     ");
     append_news("\aKim got Loopiest Orbit...   ");
-    read_announcements();
+    ticker_read_news(boards, scene, sim);
     EXPECT_EQ(played("BREAKWR"), 1);
-    EXPECT_EQ(g_ticker.text.find('\a'), std::string::npos);
-    g_settings.sound = 0;
+    EXPECT_EQ(boards.ticker.text.find('\a'), std::string::npos);
+    sim.settings.sound = 0;
     append_news("\aLee got Fastest Orbit...   ");
-    read_announcements();
+    ticker_read_news(boards, scene, sim);
     EXPECT_EQ(played("BREAKWR"), 1);
 }
 
 TEST_F(ScoreboardTest, NothingNewLeavesTheTickerEmpty) {
-    read_announcements();
-    EXPECT_FALSE(ticker_has_text());
+    ticker_read_news(boards, scene, sim);
+    EXPECT_FALSE(ticker_has_text(boards));
 }
 
 TEST_F(ScoreboardTest, TickerScrollsEvery15MsAndArrowsSteerIt) {
-    ticker_append("Pat got Longest Orbit...   ");
-    ticker_step();  // the first step starts at the right edge
-    EXPECT_EQ(g_ticker.left_limit, kTickerNarrowLeft);
-    EXPECT_EQ(g_ticker.x, 800 - 2);
-    ticker_step();  // too soon
-    EXPECT_EQ(g_ticker.x, 800 - 2);
+    ticker_append(boards, scene, "Pat got Longest Orbit...   ");
+    ticker_step(boards, scene, sim);  // the first step starts at the right edge
+    EXPECT_EQ(boards.ticker.left_limit, kTickerNarrowLeft);
+    EXPECT_EQ(boards.ticker.x, 800 - 2);
+    ticker_step(boards, scene, sim);  // too soon
+    EXPECT_EQ(boards.ticker.x, 800 - 2);
     clock_advance_ms(15);
-    ticker_step();
-    EXPECT_EQ(g_ticker.x, 800 - 4);
-    g_saver.left_held = 1;
+    ticker_step(boards, scene, sim);
+    EXPECT_EQ(boards.ticker.x, 800 - 4);
+    boards.ticker.left_held = 1;
     clock_advance_ms(15);
-    ticker_step();
-    EXPECT_EQ(g_ticker.x, 800 - 9);
-    g_saver.left_held = 0;
-    g_saver.right_held = 1;
+    ticker_step(boards, scene, sim);
+    EXPECT_EQ(boards.ticker.x, 800 - 9);
+    boards.ticker.left_held = 0;
+    boards.ticker.right_held = 1;
     clock_advance_ms(15);
-    ticker_step();
-    EXPECT_EQ(g_ticker.x, 800 - 4);
-    g_ticker.x = 700;
+    ticker_step(boards, scene, sim);
+    EXPECT_EQ(boards.ticker.x, 800 - 4);
+    boards.ticker.x = 700;
     clock_advance_ms(15);
-    ticker_step();
-    EXPECT_TRUE(row_has(600 - standings_area_height() - 5, RGB(255, 0, 0), 700, 800));
-    EXPECT_FALSE(row_has(600 - standings_area_height() - 5, RGB(255, 0, 0), 0, 700));
+    ticker_step(boards, scene, sim);
+    EXPECT_TRUE(row_has(600 - standings_area_height(boards, scene, sim) - 5, RGB(255, 0, 0), 700, 800));
+    EXPECT_FALSE(row_has(600 - standings_area_height(boards, scene, sim) - 5, RGB(255, 0, 0), 0, 700));
 }
 
 TEST_F(ScoreboardTest, TickerWrapsAtBothEnds) {
-    ticker_append("Pat got Longest Orbit...   ");
-    ticker_step();
-    Ticker& t = g_ticker;
+    ticker_append(boards, scene, "Pat got Longest Orbit...   ");
+    ticker_step(boards, scene, sim);
+    Ticker& t = boards.ticker;
     t.x = t.left_limit - t.width + 2;
     clock_advance_ms(15);
-    ticker_step();
+    ticker_step(boards, scene, sim);
     EXPECT_EQ(t.x, 800);  // gone left: back at the right edge
-    g_saver.right_held = 1;
+    boards.ticker.right_held = 1;
     t.x = 798;
     clock_advance_ms(15);
-    ticker_step();
+    ticker_step(boards, scene, sim);
     EXPECT_EQ(t.x, t.left_limit - t.width);  // past the start: its end at the limit
 }
 
 TEST_F(ScoreboardTest, LongTickerTextDrawsOnlyWhatIsInSight) {
     std::string news;
     while (news.size() < 200000) news += "Kim took Longest Orbit from Pat by 12...   ";
-    ticker_append(news);
-    ticker_step();
-    g_ticker.x = g_ticker.left_limit - g_ticker.width / 2;
+    ticker_append(boards, scene, news);
+    ticker_step(boards, scene, sim);
+    boards.ticker.x = boards.ticker.left_limit - boards.ticker.width / 2;
     clock_advance_ms(15);
-    ticker_step();
-    EXPECT_GT(g_ticker.skip, 0u);
-    EXPECT_LE(g_ticker.x + g_ticker.skip_width, g_ticker.left_limit);
-    EXPECT_TRUE(row_has(600 - standings_area_height() - 5, RGB(255, 0, 0), 240, 800));
+    ticker_step(boards, scene, sim);
+    EXPECT_GT(boards.ticker.skip, 0u);
+    EXPECT_LE(boards.ticker.x + boards.ticker.skip_width, boards.ticker.left_limit);
+    EXPECT_TRUE(row_has(600 - standings_area_height(boards, scene, sim) - 5, RGB(255, 0, 0), 240, 800));
 }
 
 }  // namespace

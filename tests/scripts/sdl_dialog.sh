@@ -65,10 +65,15 @@ retry "$probe" ping || fail "Xvfb does not answer"
 dialog_pid=$!
 pids+=($dialog_pid)
 retry "$probe" find "$title" || fail "no window titled '$title'"
-window=$(cat "$tmp/last")
+window=$(head -n 1 "$tmp/last")
 echo "ok: the dialog is on the X screen ($window)"
 retry grep -q '^ok-button ' "$tmp/dialog.out" || fail "the dialog never painted"
 read -r _ x y < <(grep '^ok-button ' "$tmp/dialog.out")
+
+# The dialog's face colour reaches the X screen.
+shows_face() { "$probe" pixel "$window" 3 3 && grep -qx 'f6f5f4' "$tmp/last"; }
+retry shows_face || fail "the dialog's face is not on the screen: $(cat "$tmp/last")"
+echo "ok: the dialog is drawn"
 
 # Click until the dialog ends (the first click may come before it is mapped).
 clicked_away() {

@@ -6,6 +6,7 @@
 #include "records/le_bytes.h"
 #include "support/test_env.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,91 @@ TEST_F(DataSafetyTest, SeveralSaversAtOnceLeaveAFolderThatPassesTheCheck) {
         EXPECT_GE(counted[name].first, orbits) << name << ": quota counter";
         EXPECT_LE(counted[name].first, orbits + runs[name]) << name << ": quota counter";
         EXPECT_EQ(counted[name].second, counted[name].first) << name << ": orbits in the statistics";
+    }
+}
+
+// ---- A saver killed or starved of disk at every write of an orbit ----
+
+// Value of every slot in use of a record file, by category.
+std::map<int, uint32_t> records_in(const std::string& path) {
+    std::map<int, uint32_t> records;
+    std::string bytes = read_file(path);
+    for (int c = 0; c < kCategoryCount; ++c) {
+        size_t at = kSlotSize * static_cast<size_t>(c);
+        if (bytes.size() < at + kSlotSize || bytes[at] == 0) continue;
+        records[c] = get_u32(reinterpret_cast<const uint8_t*>(bytes.data()) + at + kSlotValue);
+    }
+    return records;
+}
+
+// Every record file of a machine and its data folder, by name.
+std::map<std::string, std::map<int, uint32_t>> all_records(const std::string& data,
+                                                           const std::string& windows) {
+    std::map<std::string, std::map<int, uint32_t>> files;
+    std::regex record_file("(ZAWR\\d{4}|[A-Z]{0,2}PB\\d{4}|ZARVIWR)\\.DAT");
+    for (const auto& entry : fs::directory_iterator(data)) {
+        std::string name = entry.path().filename().string();
+        if (std::regex_match(name, record_file)) files[name] = records_in(entry.path().string());
+    }
+    files["ZARVIPB.DAT"] = records_in(windows + "/ZARVIPB.DAT");
+    return files;
+}
+
+TEST_F(DataSafetyTest, AnOrbitCutShortAtAnyWriteLosesNothing) {
+    const std::string base = env.root() + "/base";
+    fs::create_directories(base);
+    std::vector<std::string> first = machine("Pat", "PT", base);
+    const std::string base_windows = env.root() + "/machine1/windows";
+    ASSERT_EQ(run_program("saver/zarvi32", saver_args(1, 5), first, env.root()).status, 0);
+    const auto before = all_records(base, base_windows);
+    const auto quota_before = users_of(check(base).out);
+    ASSERT_EQ(quota_before.count("Pat"), 1u);
+    constexpr int kBatch = 12, kMostWrites = 400;
+    for (const char* kind : {"kill", "full"}) {
+        bool beyond_the_last_write = false;
+        for (int first_n = 1; !beyond_the_last_write && first_n < kMostWrites; first_n += kBatch) {
+            struct Run {
+                int n;
+                std::string data, windows;
+                StartedProgram saver;
+            };
+            std::vector<Run> runs;
+            for (int n = first_n; n < first_n + kBatch; ++n) {
+                std::string home = env.root() + "/" + kind + std::to_string(n);
+                Run run{n, home + "/data", home + "/windows", {}};
+                fs::create_directories(home);
+                fs::copy(base, run.data, fs::copy_options::recursive);
+                fs::copy(base_windows, run.windows, fs::copy_options::recursive);
+                write_file(home + "/registry", "[Software\\Zarvi\\Settings]\n\"Data Directory\"=\"" +
+                                                   run.data + "\"\n\"Name\"=\"Pat\"\n\"Initials\"=\"PT\"\n");
+                run.saver = start_program(
+                    "saver/zarvi32", saver_args(1, 3),
+                    {"ZARVI_REGISTRY=" + home + "/registry", "ZARVI_WINDIR=" + run.windows,
+                     std::string("ZARVI_FAULT_WRITE=") + kind + ":" + std::to_string(n)},
+                    home, "saver");
+                runs.push_back(run);
+            }
+            for (Run& run : runs) {
+                SCOPED_TRACE(std::string(kind) + " at write " + std::to_string(run.n));
+                ProgramRun flown = finish_program(run.saver, 20);
+                ASSERT_FALSE(flown.timed_out);
+                bool struck = flown.signal == SIGKILL || flown.err.find("injected fault") != std::string::npos;
+                if (!struck) beyond_the_last_write = true;
+                ProgramRun checked = check(run.data);
+                EXPECT_EQ(checked.status, 0) << checked.out;
+                auto after = all_records(run.data, run.windows);
+                for (const auto& [file, records] : before) {
+                    for (const auto& [category, value] : records) {
+                        ASSERT_EQ(after[file].count(category), 1u) << file << " lost slot " << category;
+                        uint32_t now = after[file][category];
+                        bool worse = category_lower_is_better(category) ? now > value : now < value;
+                        EXPECT_FALSE(worse) << file << " slot " << category << ": " << value << " became " << now;
+                    }
+                }
+                EXPECT_GE(users_of(checked.out)["Pat"].first, quota_before.at("Pat").first);
+            }
+        }
+        EXPECT_TRUE(beyond_the_last_write) << kind << ": the orbit never finished";
     }
 }
 

@@ -1,0 +1,39 @@
+// zarvi32: the screen saver.
+#include "platform/host.h"
+#include "platform/sdl/sdl_backend.h"
+#include "saver/app/run_options.h"
+#include "saver/app/saver.h"
+#include "saver/app/sounds.h"
+#include "saver/scene/screen.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int configure(HWND) {
+    std::fprintf(stderr, "zarvi32: the settings dialog is not available in this build\n");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    register_saver_bitmaps();
+    register_saver_sounds();
+    // The run the saver's window procedure runs; large, so not on the stack.
+    std::unique_ptr<Saver> saver(new Saver);
+    saver->options = saver_options_from(argc, argv);
+    SaverProgram program;
+    program.name = "zarvi32";
+    program.title = "Zarvi";
+    program.version = "3.17";
+    program.saver_proc = ScreenSaverProc;
+    program.saver_data = saver.get();
+    program.configure = configure;
+    program.parse_option = parse_saver_option;
+    program.extra_usage = kSaverUsage;
+    program.make_display_backend = make_sdl_backend;
+    program.after_headless_run = report_headless_run;
+    return run_screen_saver(argc, argv, program);
+}

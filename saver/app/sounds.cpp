@@ -1,0 +1,5 @@
+#include "saver/app/sounds.h"
+
+#include "effects/sounds.h"
+
+void register_saver_sounds() { register_record_sounds(); }

@@ -1,5 +1,0 @@
-#include "saver/sounds.h"
-
-#include "effects/sounds.h"
-
-void register_saver_sounds() { register_record_sounds(); }

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "saver/app/saver.h"
+#include "saver/app/xscreensaver_setup.h"
 #include "saver/sim/fly.h"
 
 #include <cstdio>
@@ -12,7 +13,9 @@
 const char* const kSaverUsage =
     "  --orbits N         headless: stop after N orbits\n"
     "  --fly LAUNCHFILE [--accuracy N] [--size WxH] [--max-steps N]\n"
-    "                     fly the orbit of a 594-byte launch file, print it as JSON\n";
+    "                     fly the orbit of a 594-byte launch file, print it as JSON\n"
+    "  --install-xscreensaver    add Zarvi to the programs list in ~/.xscreensaver\n"
+    "  --uninstall-xscreensaver  take it out of that list again\n";
 
 namespace {
 
@@ -49,6 +52,13 @@ void note_orbit_ended(Saver& s, int32_t end_code) {
 
 int parse_saver_option(int argc, char** argv, int i) {
     if (is_flag(argv[i], "orbits")) return parse_orbits(argc, argv, i);
+    for (bool add : {true, false}) {
+        if (is_flag(argv[i], add ? "install-xscreensaver" : "uninstall-xscreensaver")) {
+            int status = run_xscreensaver_setup(add);
+            std::fflush(stdout);
+            std::exit(status);
+        }
+    }
     if (is_flag(argv[i], "fly")) {
         int status = run_fly_command(argc - i - 1, argv + i + 1);
         std::fflush(stdout);

@@ -18,7 +18,9 @@ constexpr UINT kLongestPauseMs = 0x7FFFFFFF;
 
 bool path_style_recorded(const Settings& settings) { return settings.fuzzy_orbits || settings.tube_orbits; }
 
-void restart_style_recording(Saver& s) {
+// A new orbit's style recording; the last tube's centre line is kept no
+// more, and a thin path records no style at all.
+void start_style_recording(Saver& s) {
     LaunchState& l = s.sim.launch;
     forget_tube_centre_line(s.scene);
     if (path_style_recorded(s.sim.settings)) {
@@ -215,7 +217,7 @@ void Launch(Saver& s, int32_t star) {
         start_extremes_at_launch_pixel(comet);
         return;
     }
-    restart_style_recording(s);
+    start_style_recording(s);
     bool search_ended = false;
     CometBlock start = chosen_start(sim, star, &search_ended);
     if (search_ended) draw_retry_mark(s.scene, sim);

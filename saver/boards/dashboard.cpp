@@ -8,6 +8,7 @@
 #include "saver/boards/board_draw.h"
 #include "saver/boards/boards.h"
 #include "saver/scene/scene.h"
+#include "saver/scene/unclipped.h"
 #include "saver/sim/flight.h"
 #include "saver/sim/measures.h"
 
@@ -122,8 +123,9 @@ RECT panel_rect(const Boards& b, const Scene& sc, const Simulation& sim) {
     return RECT{a.left, bottom - kPanelHeight, a.left + kPanelWidth, bottom};
 }
 
-// The panel is composed off screen and copied in one piece. The orbits then
-// keep off its read-outs; the meters stay open for the record ring.
+// The panel is composed off screen and copied in one piece. The rest of the
+// scene then keeps off all of it; its meters and the record ring draw there
+// unclipped.
 void show_panel(Boards& b, Scene& sc, const Simulation& sim) {
     Dashboard& d = b.dashboard;
     HDC screen = sc.screen.dc;
@@ -134,7 +136,7 @@ void show_panel(Boards& b, Scene& sc, const Simulation& sim) {
     compose_panel(off, b, sc.screen.bitmaps, sim);
     SelectClipRect(screen, nullptr);
     BitBlt(screen, d.panel.left, d.panel.top, kPanelWidth, kPanelHeight, off, 0, 0, SRCCOPY);
-    ExcludeClipRect(screen, d.panel.left, d.panel.top, d.panel.left + kMetersAt.x, d.panel.bottom);
+    ExcludeClipRect(screen, d.panel.left, d.panel.top, d.panel.right, d.panel.bottom);
     SelectObject(off, previous);
     DeleteObject(bmp);
     DeleteDC(off);
@@ -216,6 +218,7 @@ void draw_meter(const Boards& b, Scene& sc, int gauge, int32_t level) {
     if (!screen || gauge < 0 || gauge >= kGaugeCount) return;
     level = level < 0 ? 0 : (level > kMeterLevels ? kMeterLevels : level);
     const RECT& p = b.dashboard.panel;
+    Unclipped own_drawing(screen);
     draw_meter_on(screen, sc.screen.bitmaps, POINT{p.left, p.top}, gauge, level);
 }
 

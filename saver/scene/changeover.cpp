@@ -42,6 +42,23 @@ StarRecord along_spiral(const MovingStar& m, double p, const Centre& centre) {
                    m.from.mass + (m.to.mass - m.from.mass) * p);
 }
 
+// Shrinking into the centre or growing out of it, a star lighter than the
+// lightest keeps the smallest picture: its class would wrap past the six
+// that have pictures, and it would be drawn as a grey block.
+StarRecord along_line_keeping_picture(const MovingStar& m, double p, const Centre& centre) {
+    StarRecord s = along_line(m, p, centre);
+    if (std::fabs(s.mass) < kLightestMass) s.size_class = 0;
+    return s;
+}
+
+Placement placement_of(int32_t style) {
+    switch (style) {
+    case kSpiralChange: return along_spiral;
+    case kShrinkGrowChange: return along_line_keeping_picture;
+    default: return along_line;
+    }
+}
+
 StarRecord shifted(const StarRecord& s, int dx) { return star_at(s.x + dx, s.y, s.mass); }
 
 // Where an old star goes (`leaving`) or a new one comes from, for the styles
@@ -123,19 +140,16 @@ void play_style(Scene& sc, Simulation& sim, int32_t style) {
     switch (style) {
     case kSlideChange:
         add_movers_out_and_in(co, sim, Way::SlideOut, Way::SlideIn);
-        run_frames(sc, sim, along_line);
+        run_frames(sc, sim, placement_of(style));
         break;
     case kGlideChange:
-        add_paired_movers(co, c, c.old_stars, c.old_count);
-        run_frames(sc, sim, along_line);
-        break;
     case kSpiralChange:
         add_paired_movers(co, c, c.old_stars, c.old_count);
-        run_frames(sc, sim, along_spiral);
+        run_frames(sc, sim, placement_of(style));
         break;
     case kShrinkGrowChange:
         add_movers_out_and_in(co, sim, Way::Shrink, Way::Shrink);
-        run_frames(sc, sim, along_line);
+        run_frames(sc, sim, placement_of(style));
         break;
     case kExplodeChange:
         explode_old_stars(sc, sim);
@@ -161,6 +175,10 @@ StarRecord star_at(int x, int y, double mass) {
     StarRecord s;
     set_star(&s, x, y, mass);
     return s;
+}
+
+StarRecord mover_place(int32_t style, const MovingStar& m, double progress, const RECT& play_area) {
+    return placement_of(style)(m, progress, centre_of(play_area));
 }
 
 void clear_movers(ChangeOver& co) { co.mover_count = 0; }

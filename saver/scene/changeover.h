@@ -62,6 +62,9 @@ void clear_movers(ChangeOver& co);
 MovingStar* add_mover(ChangeOver& co, const StarRecord& from, const StarRecord& to, COLORREF colour);
 // A star at an interpolated place and mass.
 StarRecord star_at(int x, int y, double mass);
+// Where a mover of a moving style (slide, glide, spiral, shrink and grow)
+// stands at a progress from 0 to 1, and how it is drawn there.
+StarRecord mover_place(int32_t style, const MovingStar& m, double progress, const RECT& play_area);
 // Takes a mover off the screen, and puts it at its new state.
 void erase_mover(Scene& sc, const Simulation& sim, MovingStar* m);
 void show_mover(Scene& sc, const Simulation& sim, MovingStar* m, const StarRecord& now);

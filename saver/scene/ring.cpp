@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/gdi.h"
+#include "saver/scene/unclipped.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr int32_t kFull = 255;
 bool is_due(DWORD now, DWORD when) { return static_cast<int32_t>(now - when) >= 0; }
 
 void xor_circle(const RecordRing& r, HDC hdc, int32_t radius, COLORREF colour) {
+    Unclipped inside_the_dashboard(hdc);
     HPEN pen = CreatePen(PS_SOLID, kPenWidth, colour);
     HGDIOBJ previous_pen = SelectObject(hdc, pen);
     HGDIOBJ previous_brush = SelectObject(hdc, GetStockObject(NULL_BRUSH));

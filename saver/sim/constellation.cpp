@@ -11,7 +11,6 @@ namespace {
 constexpr double kMassPerSizeClass = 101.0 / 6.0;
 constexpr uint16_t kHeavySizeClass = 7;
 constexpr double kHeavyMass = 4000.0;
-constexpr double kLightestMass = 100.0;
 constexpr int kMargin = 40;
 constexpr int kPreviewMargin = 5;
 constexpr int kNormalMassRange = 100;
@@ -31,7 +30,7 @@ constexpr COLORREF kStarColours[kHuesInTable] = {
     RGB(0, 255, 255),    // cyan
     RGB(255, 0, 255),    // magenta
     RGB(255, 0, 0),      // red
-    RGB(0, 0, 255),      // blue
+    RGB(64, 128, 255),   // blue: pure blue barely shows on black
 };
 
 // What one constellation draw needs to know, fixed before the first star.

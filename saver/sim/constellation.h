@@ -24,6 +24,8 @@ struct Constellation {
 
 struct Simulation;
 
+constexpr double kLightestMass = 100.0;  // the smallest picture's mass; below it no class has a picture
+
 // trunc((|mass| - 100) / (101 / 6)), as the 16-bit field holds it.
 uint16_t size_class_for_mass(double mass);
 // Stores position and mass and computes the size class from the mass.

@@ -68,7 +68,7 @@ TEST_F(ConstellationTest, SizeClassRadiusAndHeavinessFollowTheMass) {
 
 TEST_F(ConstellationTest, StarColoursCycleThroughSevenHues) {
     const COLORREF hues[7] = {RGB(255, 255, 255), RGB(0, 255, 0),   RGB(255, 255, 0), RGB(0, 255, 255),
-                              RGB(255, 0, 255),   RGB(255, 0, 0), RGB(0, 0, 255)};
+                              RGB(255, 0, 255),   RGB(255, 0, 0), RGB(64, 128, 255)};
     for (int i = 0; i < 21; ++i) EXPECT_EQ(star_colour(i), hues[i % 7]) << i;
 }
 

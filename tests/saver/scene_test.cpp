@@ -15,6 +15,7 @@
 #include "support/test_env.h"
 #include "saver_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -395,6 +396,57 @@ TEST_F(SceneTest, BouncingGroundLineIsFixed) {
         DestroyWindow(hwnd);
         hwnd = nullptr;
         renew_saver();
+    }
+}
+
+// Shrinking into the centre and growing out of it, every star keeps a
+// picture (classes 0 to 5) and its colour, frame by frame; the line it
+// moves along and its interpolated mass stay those of the glide.
+TEST_F(SceneTest, ShrinkingAndGrowingStarsKeepTheirPicturesAndColours) {
+    open(800, 600);
+    const RECT area = sim.play_area;
+    const COLORREF grey_block = RGB(64, 64, 64);
+    int drawn = 0;
+    for (double mass : {100.0, 150.0, 199.0, -150.0}) {
+        MovingStar leaving, arriving;
+        leaving.from = arriving.to = star_at(300, 200, mass);
+        leaving.to = arriving.from = star_at(400, 300, 0.0);  // the centre, massless
+        leaving.colour = arriving.colour = RGB(0, 255, 255);
+        for (int f = 1; f <= 40; ++f) {
+            const double p = f / 40.0;
+            for (const MovingStar* m : {&leaving, &arriving}) {
+                const StarRecord s = mover_place(kShrinkGrowChange, *m, p, area);
+                const StarRecord glide = mover_place(kGlideChange, *m, p, area);
+                EXPECT_LE(s.size_class, 5) << "mass " << mass << " frame " << f;
+                EXPECT_EQ(s.x, glide.x);
+                EXPECT_EQ(s.y, glide.y);
+                EXPECT_EQ(s.mass, glide.mass);
+                if (std::fabs(glide.mass) >= 100) {
+                    EXPECT_EQ(s.size_class, glide.size_class);
+                }
+                fill_play_area(0);
+                draw_star(scene, sim, s, m->colour);
+                EXPECT_EQ(count_pixels(grey_block), 0) << "mass " << mass << " frame " << f;
+                drawn += count_pixels(RGB(0, 255, 255)) > 0;
+            }
+        }
+    }
+    EXPECT_EQ(drawn, 4 * 40 * 2) << "every frame shows the star in its colour";
+    if (const char* path = std::getenv("ZARVI_SHRINK_SNAPSHOT")) {
+        // Top row: as the glide would draw the shrinking star; bottom row: as it is drawn.
+        fill_play_area(0);
+        MovingStar m;
+        m.from = star_at(0, 0, 180.0);
+        m.to = star_at(0, 0, 0.0);
+        for (int f = 0; f <= 10; ++f) {
+            for (int row = 0; row < 2; ++row) {
+                StarRecord s = mover_place(row == 0 ? kGlideChange : kShrinkGrowChange, m, f / 10.0, area);
+                s.x = static_cast<int16_t>(40 + 60 * f);
+                s.y = static_cast<int16_t>(250 + 100 * row);
+                draw_star(scene, sim, s, RGB(255, 0, 255));
+            }
+        }
+        EXPECT_TRUE(save_png(screen(), path));
     }
 }
 

@@ -2,8 +2,10 @@
 // the record meters' levels, the banner rules, the standings line's font
 // fitting and wrapping, the dashboard's lost records and the news ticker.
 #include "flight_fixture.h"
+#include "saver/boards/board_draw.h"
 
 #include "platform/clock.h"
+#include "platform/png.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "records/data_paths.h"
@@ -13,6 +15,8 @@
 #include "saver/tournament/record_hooks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -201,10 +205,41 @@ TEST_F(ScoreboardTest, HeadlineOfAWorldRecordIsWhiteOnRed) {
 TEST_F(ScoreboardTest, RetryMarkStandsTopRightAndIsBlackenedAfterwards) {
     sim.launch.search_mode = 1;
     draw_retry_mark(scene, sim);
-    EXPECT_TRUE(row_has(9, RGB(0, 0, 255), 700, 800));
+    EXPECT_TRUE(row_has(9, kBlueText, 700, 800));
     sim.launch.search_mode = 0;
     draw_retry_mark(scene, sim);
     EXPECT_TRUE(screen_is_black());
+}
+
+// The contrast of a colour on black, as the usual guidelines for text
+// measure it (4.5 reads as body text).
+double contrast_on_black(COLORREF c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+    return (luminance + 0.05) / 0.05;
+}
+
+// "Retrying..." and the blue stars stay blue, in a blue that reads on black.
+TEST_F(ScoreboardTest, TheBlueOfRetryingAndOfTheStarsReadsOnBlack) {
+    for (COLORREF blue : {kBlueText, star_colour(6)}) {
+        EXPECT_GT(GetBValue(blue), GetGValue(blue));
+        EXPECT_GT(GetGValue(blue), GetRValue(blue));
+        EXPECT_GE(contrast_on_black(blue), 4.5) << std::hex << blue;
+    }
+    EXPECT_LT(contrast_on_black(RGB(0, 0, 255)), 4.5) << "pure blue does not";
+    if (const char* path = std::getenv("ZARVI_BLUE_SNAPSHOT")) {
+        sim.launch.search_mode = 1;
+        draw_retry_mark(scene, sim);
+        for (COLORREF blue : {RGB(0, 0, 255), kBlueText}) {
+            ScopedSelect font(scene.screen.dc, scene.screen.big_font);
+            draw_text(scene.screen.dc, blue == kBlueText ? 600 : 450, 100, "Retrying...", blue, kBlackText);
+        }
+        EXPECT_TRUE(save_png(screen, path));
+    }
 }
 
 TEST_F(ScoreboardTest, CentredNoticeIsDrawnAndErased) {
@@ -302,6 +337,51 @@ TEST_F(ScoreboardTest, DashboardSitsAboveTheStandingsAndNotesLostRecords) {
     EXPECT_TRUE(boards.banner.pending);
     EXPECT_TRUE(boards.banner.records_lost);
     EXPECT_STREQ(banner_text(boards.banner), " World Records LOST! ");
+}
+
+// Nothing else of the scene lands on the panel, its meters included; its
+// own meters and the record ring around them still do.
+TEST_F(ScoreboardTest, TheWholeDashboardIsKeptFromTheRestOfTheScene) {
+    draw_dashboard_panel(boards, scene, sim);
+    const RECT p = boards.dashboard.panel;
+    const Surface shown = screen;
+    HDC dc = scene.screen.dc;
+    const RECT everywhere{0, 0, 800, 600};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &everywhere, white);  // a change-over's boxes, at their largest
+    DeleteObject(white);
+    for (int x = p.left; x < p.right; x += 7) SetPixel(dc, x, p.top + 40, RGB(0, 0, 255));  // starfield, paths
+    int changed = 0;
+    for (int y = p.top; y < p.bottom; ++y) {
+        for (int x = p.left; x < p.right; ++x) changed += screen.at(x, y) != shown.at(x, y);
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(screen.at(p.right, p.top), RGB(255, 255, 255));
+    EXPECT_EQ(screen.at(p.left + 100, p.top - 1), RGB(255, 255, 255));
+
+    tournament.categories[0].personal_best = 1000;
+    tournament.categories[0].world_record = 2000;
+    const Surface before_meter = screen;
+    update_record_meter(boards, scene, tournament.categories, 2500, 0, 0);
+    int meter_changed = 0;
+    for (int y = p.top; y < p.bottom; ++y) {
+        for (int x = p.left + 150; x < p.left + 161; ++x) meter_changed += screen.at(x, y) != before_meter.at(x, y);
+    }
+    EXPECT_GT(meter_changed, 0) << "the meter rises";
+    ASSERT_TRUE(scene.ring.active);
+    const Surface before_ring = screen;
+    for (int step = 0; step < 3; ++step) {  // the first ring is dark
+        clock_advance_ms(kRingStepMs);
+        step_ring(scene.ring, dc);
+    }
+    int ring_changed = 0;
+    for (int y = p.top; y < p.bottom; ++y) {
+        for (int x = p.left + 134; x < p.right; ++x) ring_changed += screen.at(x, y) != before_ring.at(x, y);
+    }
+    EXPECT_GT(ring_changed, 0) << "the ring circles its gauge";
+    if (const char* path = std::getenv("ZARVI_DASHBOARD_SNAPSHOT")) {
+        EXPECT_TRUE(save_png(screen, path));
+    }
 }
 
 TEST_F(ScoreboardTest, LiveScoreboardRaisesTheMetersOfTheOrbitInFlight) {

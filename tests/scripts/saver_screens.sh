@@ -1,7 +1,8 @@
 #!/bin/sh
 # Headless screenshots of fixed seeds and virtual times, pinned: the saver
 # must draw exactly these pictures (fuzzy paths on a narrow screen, tube
-# paths and a new constellation at every orbit on a wide one).
+# paths and a new constellation at every orbit on a wide one, with a
+# shrink-and-grow change-over among them).
 set -u
 BUILD=$1
 SAVER="$BUILD/saver/zarvi32"
@@ -21,6 +22,6 @@ shot() {
     [ "$sum" = "$4" ] || fail "seed $1 at $2 drew another picture ($sum)"
 }
 
-shot 3 800x600 '"Fuzzy Orbits"=dword:00000001' 33d6a068547903fdbbb860c50629b8a2
-shot 9 1024x768 '"Tube Orbits"=dword:00000001' 3a7e25c5a471ac77b9acfedcd519b0a4
+shot 3 800x600 '"Fuzzy Orbits"=dword:00000001' 56acdf59e6a1923df39918d960b7289b
+shot 9 1024x768 '"Tube Orbits"=dword:00000001' d33a54279eeaaccb02908e33f577f503
 echo "ok"

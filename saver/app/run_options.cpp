@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "saver/app/saver.h"
+#include "saver/app/xscreensaver_setup.h"
 #include "saver/sim/fly.h"
 #include "saver/sim/verify.h"
 
@@ -16,7 +17,9 @@ const char* const kSaverUsage =
     "                     fly the orbit of a 594-byte launch file, print it as JSON\n"
     "  --verify RECORDFILE [--json] [--size WxH]\n"
     "                     fly every record of a record file again from its slot and\n"
-    "                     compare its value; exit 1 when any differs\n";
+    "                     compare its value; exit 1 when any differs\n"
+    "  --install-xscreensaver    add Zarvi to the programs list in ~/.xscreensaver\n"
+    "  --uninstall-xscreensaver  take it out of that list again\n";
 
 namespace {
 
@@ -57,6 +60,13 @@ int parse_saver_option(int argc, char** argv, int i) {
         int status = run_verify_command(argc - i - 1, argv + i + 1);
         std::fflush(stdout);
         std::exit(status);
+    }
+    for (bool add : {true, false}) {
+        if (is_flag(argv[i], add ? "install-xscreensaver" : "uninstall-xscreensaver")) {
+            int status = run_xscreensaver_setup(add);
+            std::fflush(stdout);
+            std::exit(status);
+        }
     }
     if (is_flag(argv[i], "fly")) {
         int status = run_fly_command(argc - i - 1, argv + i + 1);

@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "records/record_area.h"
 #include "records/records_config.h"
+#include "records/tournament_seat.h"
 #include "saver/app/orbit.h"
 #include "saver/sim/measures.h"
 #include "saver/tournament/record_hooks.h"
@@ -152,6 +153,20 @@ void seed_random(Saver& s) {
 
 void on_destroy(Saver& s, HWND hwnd);
 
+// Several monitors, several savers of one user: the first to start plays
+// the tournament; a later one flies for the show. Only a run that would
+// play the tournament asks (custom settings and replays touch no seat).
+void take_seat_or_fly_for_show(Saver& s) {
+    Settings& settings = s.sim.settings;
+    if (settings.tournament_mode == 0 || settings.replay_kind != 0) return;
+    const std::string windir = windows_directory();
+    if (windir.empty()) return;
+    if (take_tournament_seat(&s.seat, windir) == SeatRole::Sibling) {
+        s.sibling = true;
+        settings.tournament_mode = 0;
+    }
+}
+
 LRESULT on_create(Saver& s, HWND hwnd) {
     Simulation& sim = s.sim;
     Screen& screen = s.scene.screen;
@@ -165,9 +180,12 @@ LRESULT on_create(Saver& s, HWND hwnd) {
     s.tournament.categories = make_category_table();
     s.stat_name = "STAT" + sim.settings.initials;
     if (!sim.preview && !data_directory_usable(sim.settings)) return -1;
+    if (!sim.preview) take_seat_or_fly_for_show(s);
     if (!sim.preview) {
-        write_setting_dword("Zarvi Running", 1);
-        sim.launch.last_launch_path = path_join(windows_directory(), "ZALAUNCH.DAT");
+        if (!s.sibling) {
+            write_setting_dword("Zarvi Running", 1);
+            sim.launch.last_launch_path = path_join(windows_directory(), "ZALAUNCH.DAT");
+        }
         load_bitmaps(screen.bitmaps);
     }
     seed_random(s);
@@ -191,13 +209,13 @@ LRESULT on_create(Saver& s, HWND hwnd) {
     }
     if (!sim.preview) {
         create_drawing_objects(screen);
-        if (sim.state != Replaying) load_category_records(s.tournament, sim.settings);
-        else s.replay_label_deadline = GetTickCount() + kReplayLabelBlinkMs;
+        if (sim.state == Replaying) s.replay_label_deadline = GetTickCount() + kReplayLabelBlinkMs;
+        else if (!s.sibling) load_category_records(s.tournament, sim.settings);
         SYSTEMTIME now;
         GetLocalTime(&now);
         s.month_at_start = now.wMonth - 1;
         clear_standings_display(s.boards);
-        start_user_records(sim);
+        if (!s.sibling) start_user_records(sim);
     }
     s.animation_timer = SetTimer(hwnd, kAnimationTimer, kAnimationPeriodMs);
     return 0;
@@ -307,7 +325,7 @@ void on_destroy(Saver& s, HWND hwnd) {
     free_path_recordings(sim.launch);
     if (screen.dc && screen.previous_map_mode) SetMapMode(screen.dc, screen.previous_map_mode);
     free_crossing_map(sim);
-    if (!sim.preview) write_setting_dword("Zarvi Running", 0);
+    if (!sim.preview && !s.sibling) write_setting_dword("Zarvi Running", 0);
     if ((sim.state == Replaying || sim.state == ReplayShown) && s.password_saved) {
         reg_set_dword(kDesktopKey, "ScreenSaveUsePassword", static_cast<DWORD>(s.saved_use_password));
     }

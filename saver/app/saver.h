@@ -4,6 +4,7 @@
 // procedure finds its Saver in the window's user data.
 #pragma once
 
+#include "platform/instance_lock.h"
 #include "platform/random.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -25,6 +26,12 @@ struct Saver {
     RunSummary summary;
     // The generator of a run that does not share the process's (options.own_random).
     RandomGenerator own_random;
+
+    // This machine's tournament seat for the user; a saver that found it
+    // taken (another monitor's) is a sibling: it flies without the
+    // tournament and keeps away from the last launch, quota and record files.
+    InstanceLock seat;
+    bool sibling = false;
 
     UINT animation_timer = 0;
     UINT pause_timer = 0;

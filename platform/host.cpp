@@ -101,7 +101,7 @@ void print_usage(const SaverProgram& program) {
         "usage: %s [/s | /p XID | /c [XID] | /a] [options]\n"
         "  /s                 run full screen\n"
         "  /p XID             preview inside the X window XID\n"
-        "  /c                 open the settings\n"
+        "  /c [XID]           open the settings (over the X window XID)\n"
         "  --window           run in a window of its own (1024x768)\n"
         "  --root             draw into $XSCREENSAVER_WINDOW, else the root window\n"
         "  --window-id XID    draw into the X window XID\n"
@@ -110,6 +110,7 @@ void print_usage(const SaverProgram& program) {
         "  --size WxH         headless: screen size (default 800x600)\n"
         "  --seed S           seed the random generator\n"
         "  --screenshot FILE  headless: write the screen as PNG at the end\n"
+        "                     (with /c: the settings dialog as it opens)\n"
         "  --turbo            headless: jump the clock to the next timer\n"
         "%s"
         "  --help, --version\n",
@@ -150,7 +151,7 @@ WindowDesc window_desc_for(const HostCommand& cmd, const SaverProgram& program) 
 }
 
 bool choose_backend(const HostCommand& cmd, const SaverProgram& program) {
-    if (cmd.mode == SaverMode::Headless) {
+    if (cmd.headless) {
         clock_use_virtual(true);
         HeadlessOptions o;
         o.screen_width = cmd.width;
@@ -276,7 +277,8 @@ bool parse_host_command(int argc, char** argv, const SaverProgram& program, Host
         } else if (name == "window") {
             if (!window_id_given) cmd.mode = SaverMode::OwnWindow;
         } else if (name == "headless") {
-            cmd.mode = SaverMode::Headless;
+            cmd.headless = true;
+            if (cmd.mode != SaverMode::Configure) cmd.mode = SaverMode::Headless;
         } else if (name == "seconds") {
             if (!next_value(&v) || !parse_number(v, &cmd.seconds) || cmd.seconds > kLongestHeadlessRun) {
                 *error = "--seconds needs a number of seconds (at most a year)";
@@ -339,7 +341,9 @@ int run_screen_saver(int argc, char** argv, const SaverProgram& program) {
     if (!choose_backend(cmd, program)) return 1;
     if (cmd.seed_given) random_fix_seed(cmd.seed);
     if (cmd.mode == SaverMode::Configure) {
-        return program.configure ? program.configure(nullptr) : 0;
+        const int status = program.configure ? program.configure(cmd, program.saver_data) : 0;
+        set_backend(nullptr);
+        return status;
     }
     g_host = HostState();
     g_host.mode = cmd.mode;

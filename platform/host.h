@@ -17,14 +17,18 @@
 // Set by the host before the window is created: 1 in preview mode.
 extern BOOL fChildPreview;
 
+struct HostCommand;
+
 struct SaverProgram {
     const char* name = "";         // program name for messages ("zarvi32")
     const char* title = "";        // window title
     const char* version = "";      // printed by --version
     WNDPROC saver_proc = nullptr;  // ScreenSaverProc
     void* saver_data = nullptr;    // handed to saver_proc in WM_CREATE's lParam
-    // Runs the configuration dialog (/c); returns the exit status.
-    int (*configure)(HWND owner) = nullptr;
+    // Runs the configuration dialog (/c [XID]) with the saver's data; returns
+    // the exit status. The command says whether it runs headless (and where
+    // its screenshot goes) and which foreign window, if any, asked for it.
+    int (*configure)(const HostCommand& command, void* saver_data) = nullptr;
     // Extra options of the program: returns how many arguments it took at
     // argv[i] (0 when it does not know the option, -1 for a bad value after
     // printing a one-line message).
@@ -47,7 +51,8 @@ LRESULT DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 enum class SaverMode { FullScreen, OwnWindow, Preview, Root, WindowId, Configure, Password, Headless };
 struct HostCommand {
     SaverMode mode = SaverMode::FullScreen;
-    unsigned long window_id = 0;
+    unsigned long window_id = 0;    // for /c: the window that asked (a hint)
+    bool headless = false;          // --headless (also with /c)
     int width = 800, height = 600;  // headless size
     double seconds = 60;            // headless virtual seconds
     bool seconds_given = false;

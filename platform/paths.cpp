@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,12 +89,33 @@ std::string windows_directory(std::string* error) {
     return dir;
 }
 
-std::string executable_directory() {
+std::string executable_path() {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return std::string();
     buf[n] = '\0';
-    std::string exe(buf);
+    return std::string(buf);
+}
+
+std::string executable_directory() {
+    std::string exe = executable_path();
     size_t slash = exe.rfind('/');
     return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+bool directory_is_writable(const std::string& path) {
+    if (!directory_exists(path) || access(path.c_str(), R_OK | W_OK | X_OK) != 0) return false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string probe = path_join(path, ".write-probe-" + std::to_string(getpid()) + "-" +
+                                                std::to_string(attempt));
+        int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        close(fd);
+        unlink(probe.c_str());
+        return true;
+    }
+    return false;
 }

@@ -16,5 +16,10 @@ bool directory_exists(const std::string& path);
 bool file_exists(const std::string& path);
 // Creates a directory and its parents; true when it exists afterwards.
 bool make_directories(const std::string& path);
-// The directory holding the running program.
+// The directory holding the running program, and the program's own file.
 std::string executable_directory();
+std::string executable_path();
+// True when files can be made and read in the directory: a trial file is
+// made and removed, so read-only mounts and folders that refuse even the
+// superuser are told apart from writable ones.
+bool directory_is_writable(const std::string& path);

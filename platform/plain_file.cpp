@@ -82,11 +82,14 @@ PlainRead read_regular_file(const std::string& path, size_t max_size, std::strin
         *why = FileRefusal::TooLarge;
         return PlainRead::Refused;
     }
-    // Bounded even if the file grows while we read.
-    out->resize(max_size);
+    // Bounded even if the file grows while we read; the buffer grows as
+    // needed, so a small file costs no more than its size.
+    const size_t expected = static_cast<size_t>(st.st_size) + 1;
+    out->resize(expected < max_size ? expected : max_size);
     size_t done = 0;
     while (done < max_size) {
-        ssize_t n = ::read(fd, &(*out)[done], max_size - done);
+        if (done == out->size()) out->resize(out->size() * 2 < max_size ? out->size() * 2 : max_size);
+        ssize_t n = ::read(fd, &(*out)[done], out->size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);

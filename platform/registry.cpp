@@ -348,30 +348,45 @@ bool reg_query(const char* key, const char* name, RegValue* out) {
     return false;
 }
 
+namespace {
+
+void put_value(RegistryFile& file, const char* key, const std::string& name, const RegValue& value) {
+    Section* s = find_section(file, key);
+    if (!s) {
+        Section fresh;
+        fresh.key = key;
+        file.push_back(fresh);
+        s = &file.back();
+    }
+    Line l;
+    l.is_value = true;
+    l.name = name;
+    l.value = value;
+    for (Line& existing : s->lines) {
+        if (line_names(existing, name)) {
+            existing = l;
+            return;
+        }
+    }
+    // Keep blank lines at the end of a section after the values.
+    size_t at = s->lines.size();
+    while (at > 0 && !s->lines[at - 1].is_value && s->lines[at - 1].raw.empty()) --at;
+    s->lines.insert(s->lines.begin() + static_cast<long>(at), l);
+}
+
+}  // namespace
+
 bool reg_set(const char* key, const char* name, const RegValue& value) {
     return edit_registry([&](RegistryFile& file) {
-        Section* s = find_section(file, key);
-        if (!s) {
-            Section fresh;
-            fresh.key = key;
-            file.push_back(fresh);
-            s = &file.back();
-        }
-        Line l;
-        l.is_value = true;
-        l.name = name;
-        l.value = value;
-        for (Line& existing : s->lines) {
-            if (line_names(existing, name)) {
-                existing = l;
-                return true;
-            }
-        }
-        // Keep blank lines at the end of a section after the values.
-        size_t at = s->lines.size();
-        while (at > 0 && !s->lines[at - 1].is_value && s->lines[at - 1].raw.empty()) --at;
-        s->lines.insert(s->lines.begin() + static_cast<long>(at), l);
+        put_value(file, key, name, value);
         return true;
+    });
+}
+
+bool reg_set_values(const char* key, const std::vector<RegNamedValue>& values) {
+    return edit_registry([&](RegistryFile& file) {
+        for (const RegNamedValue& v : values) put_value(file, key, v.name, v.value);
+        return !values.empty();
     });
 }
 

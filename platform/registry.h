@@ -28,6 +28,13 @@ bool reg_query(const char* key, const char* name, RegValue* out);
 // Writes one value (creating the key); returns false when the file cannot be
 // written.
 bool reg_set(const char* key, const char* name, const RegValue& value);
+// Writes several values of one key in one replacement of the file, in
+// their order: readers see all of them or none.
+struct RegNamedValue {
+    std::string name;
+    RegValue value;
+};
+bool reg_set_values(const char* key, const std::vector<RegNamedValue>& values);
 bool reg_delete_value(const char* key, const char* name);
 // Names of a key's values, in file order.
 std::vector<std::string> reg_value_names(const char* key);

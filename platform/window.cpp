@@ -29,6 +29,7 @@ struct WindowSystem {
     int64_t last_present_ms = -1000000;
     std::string last_error;  // why the backend could not open the last window
     void (*peek_hook)() = nullptr;
+    unsigned long foreign_owner = 0;  // see SetForeignOwnerHint
 };
 
 WindowSystem g_ws;
@@ -530,6 +531,9 @@ void PostQuitMessage(int exit_code) { PostMessage(nullptr, WM_QUIT, static_cast<
 
 void set_peek_hook(void (*hook)()) { g_ws.peek_hook = hook; }
 
+void SetForeignOwnerHint(unsigned long xid) { g_ws.foreign_owner = xid; }
+unsigned long GetForeignOwnerHint() { return g_ws.foreign_owner; }
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
     poll_backend();
     if (g_ws.peek_hook) g_ws.peek_hook();
@@ -659,5 +663,6 @@ void reset_window_system() {
     g_ws.backend.reset();
     g_ws.last_present_ms = -1000000;
     g_ws.peek_hook = nullptr;
+    g_ws.foreign_owner = 0;
     window_forget_cursors();
 }

@@ -220,6 +220,13 @@ int RunMessageLoop();
 // pumped). nullptr removes it.
 void set_peek_hook(void (*hook)());
 
+// A window of another program (an X window id, 0 for none) that asked for
+// our windows, such as a settings panel starting "/c XID": top-level
+// windows without an owner of ours are kept above it where the display
+// allows. A hint only: a window id that does not exist is ignored.
+void SetForeignOwnerHint(unsigned long xid);
+unsigned long GetForeignOwnerHint();
+
 // Timers: period in milliseconds (at least 1). Setting an existing id
 // restarts it with the new period. Returns the id, or 0 on failure.
 UINT SetTimer(HWND hwnd, UINT id, UINT period_ms);

@@ -131,6 +131,8 @@ bool SdlBackend::open_window(HWND hwnd, const WindowDesc& desc, int* width, int*
     if (desc.owner && desc.mode == WindowMode::Windowed) {
         if (SdlWindow* owner = find(desc.owner); owner && !owner->embedded && !owner->gone)
             SDL_SetWindowModalFor(window, owner->window);
+    } else if (desc.mode == WindowMode::Windowed && GetForeignOwnerHint()) {
+        x11_set_transient_for(window, GetForeignOwnerHint());
     }
     apply_cursor_visibility(w.get());
     windows_.push_back(std::move(w));

@@ -139,3 +139,12 @@ int x11_desktop_dpi() {
     XCloseDisplay(display);
     return dpi >= 48 && dpi <= 480 ? dpi : 0;
 }
+
+bool x11_set_transient_for(SDL_Window* window, unsigned long xid) {
+    Window own = 0;
+    Display* display = display_of(window, &own);
+    if (!display || !exists_on(display, static_cast<Window>(xid))) return false;
+    XSetTransientForHint(display, own, static_cast<Window>(xid));
+    XFlush(display);
+    return true;
+}

@@ -33,6 +33,10 @@ bool x11_watch_foreign_window(SDL_Window* window);
 // Whether a raw window-system event says the X window xid was destroyed.
 bool x11_is_destroy_event(const SDL_Event& event, unsigned long xid);
 
+// Keeps an SDL window above a foreign X window (WM_TRANSIENT_FOR), when
+// that window exists. False when it does not or the window is not on X11.
+bool x11_set_transient_for(SDL_Window* window, unsigned long xid);
+
 // The resolution the desktop asks for (the Xft.dpi resource), 0 when it
 // says nothing.
 int x11_desktop_dpi();

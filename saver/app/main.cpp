@@ -4,16 +4,20 @@
 #include "saver/app/run_options.h"
 #include "saver/app/saver.h"
 #include "saver/app/sounds.h"
+#include "saver/config/configure.h"
 #include "saver/scene/screen.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
-int configure(HWND) {
-    std::fprintf(stderr, "zarvi32: the settings dialog is not available in this build\n");
-    return 1;
+// "/c [XID]": the settings dialog in a window of its own.
+int configure(const HostCommand& command, void* saver_data) {
+    const Saver* saver = static_cast<const Saver*>(saver_data);
+    ConfigureShots shots;
+    shots.settings_png = command.screenshot;
+    if (saver) shots.trail_png = saver->options.trail_screenshot;
+    return configure_saver(command, shots);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 const char* const kSaverUsage =
     "  --orbits N         headless: stop after N orbits\n"
+    "  --screenshot-trail FILE\n"
+    "                     headless with /c: write the trail dialog as PNG too\n"
     "  --fly LAUNCHFILE [--accuracy N] [--size WxH] [--max-steps N]\n"
     "                     fly the orbit of a 594-byte launch file, print it as JSON\n"
     "  --verify RECORDFILE [--json] [--size WxH]\n"
@@ -42,6 +44,14 @@ int parse_orbits(int argc, char** argv, int i) {
     return 2;
 }
 
+int parse_trail_screenshot(int argc, int i) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "zarvi32: --screenshot-trail needs a file name\n");
+        return -1;
+    }
+    return 2;
+}
+
 }  // namespace
 
 void note_orbit_ended(Saver& s, int32_t end_code) {
@@ -56,6 +66,7 @@ void note_orbit_ended(Saver& s, int32_t end_code) {
 
 int parse_saver_option(int argc, char** argv, int i) {
     if (is_flag(argv[i], "orbits")) return parse_orbits(argc, argv, i);
+    if (is_flag(argv[i], "screenshot-trail")) return parse_trail_screenshot(argc, i);
     if (is_flag(argv[i], "verify")) {
         int status = run_verify_command(argc - i - 1, argv + i + 1);
         std::fflush(stdout);
@@ -81,6 +92,7 @@ RunOptions saver_options_from(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         long n = 0;
         if (is_flag(argv[i], "orbits") && orbits_value(argc, argv, i, &n)) options.orbits_to_run = n;
+        if (is_flag(argv[i], "screenshot-trail") && i + 1 < argc) options.trail_screenshot = argv[++i];
     }
     return options;
 }

@@ -4,6 +4,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
 
 struct Saver;
 
@@ -15,6 +16,8 @@ struct RunOptions {
     // from the process's generator (two runs in one process).
     bool own_random = false;
     uint32_t seed = 0;
+    // With "--headless /c": where the trail dialog's picture goes.
+    std::string trail_screenshot;
 };
 
 // What a run has flown, for the report at its end.

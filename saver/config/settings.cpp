@@ -145,29 +145,56 @@ Settings load_settings(bool preview) {
     return s;
 }
 
-bool save_settings(const Settings& s) {
-    uint8_t pause[8];
+namespace {
+
+RegNamedValue dword_value(const char* name, int32_t value) {
+    RegNamedValue v{name, {}};
+    v.value.type = REG_DWORD;
+    for (int i = 0; i < 4; ++i) v.value.data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    return v;
+}
+
+RegNamedValue string_value(const char* name, const std::string& text) {
+    RegNamedValue v{name, {}};
+    v.value.type = REG_SZ;
+    v.value.data.assign(text.begin(), text.end());
+    return v;
+}
+
+RegNamedValue double_value(const char* name, double value) {
+    RegNamedValue v{name, {}};
+    v.value.type = REG_BINARY;
     uint64_t bits = 0;
-    std::memcpy(&bits, &s.orbit_pause_seconds, sizeof bits);
-    for (int i = 0; i < 8; ++i) pause[i] = static_cast<uint8_t>(bits >> (8 * i));
-    bool ok = write_setting_dword("Tournament Mode", s.tournament_mode);
-    ok = ok && reg_set_string(kSettingsKey, "Data Directory", s.data_directory);
-    ok = ok && write_setting_dword("Number of Stars", s.number_of_stars);
-    ok = ok && write_setting_dword("Accuracy", s.accuracy);
-    ok = ok && write_setting_dword("Animation Speed", s.animation_speed);
-    ok = ok && write_setting_dword("Orbits Per Constellation", s.orbits_per_constellation);
-    ok = ok && write_setting_dword("Record Pause Seconds", s.record_pause_seconds);
-    ok = ok && write_setting_dword("Fuzzy Orbits", s.fuzzy_orbits);
-    ok = ok && write_setting_dword("Sound", s.sound);
-    ok = ok && write_setting_dword("Trail", s.trail);
-    ok = ok && write_setting_dword("AutoRate", s.auto_rate);
-    ok = ok && write_setting_dword("Tube Orbits", s.tube_orbits);
-    ok = ok && reg_set_binary(kSettingsKey, "Orbit Pause Seconds", pause, sizeof pause);
-    ok = ok && reg_set_string(kSettingsKey, "Name", s.name);
-    ok = ok && reg_set_string(kSettingsKey, "Initials", s.initials);
-    ok = ok && write_setting_dword("Stop WR", s.stop_wr);
-    ok = ok && write_setting_dword("Stop Orbits", s.stop_orbits);
-    return ok;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i) v.value.data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    return v;
+}
+
+}  // namespace
+
+// One write: a saver starting meanwhile reads the old settings or the new,
+// never half of each, and a failed write leaves the old ones whole.
+bool save_settings(const Settings& s) {
+    const std::vector<RegNamedValue> values = {
+        dword_value("Tournament Mode", s.tournament_mode),
+        string_value("Data Directory", s.data_directory),
+        dword_value("Number of Stars", s.number_of_stars),
+        dword_value("Accuracy", s.accuracy),
+        dword_value("Animation Speed", s.animation_speed),
+        dword_value("Orbits Per Constellation", s.orbits_per_constellation),
+        dword_value("Record Pause Seconds", s.record_pause_seconds),
+        dword_value("Fuzzy Orbits", s.fuzzy_orbits),
+        dword_value("Sound", s.sound),
+        dword_value("Trail", s.trail),
+        dword_value("AutoRate", s.auto_rate),
+        dword_value("Tube Orbits", s.tube_orbits),
+        double_value("Orbit Pause Seconds", s.orbit_pause_seconds),
+        string_value("Name", s.name),
+        string_value("Initials", s.initials),
+        dword_value("Stop WR", s.stop_wr),
+        dword_value("Stop Orbits", s.stop_orbits),
+    };
+    return reg_set_values(kSettingsKey, values);
 }
 
 void load_replay_request(Settings* settings) {

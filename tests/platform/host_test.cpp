@@ -40,6 +40,9 @@ TEST(HostCommandLine, ModesFromBothConventions) {
         {{"/p", "1234"}, SaverMode::Preview, 1234},
         {{"/p:0x10"}, SaverMode::Preview, 16},
         {{"/c"}, SaverMode::Configure, 0},
+        {{"-c"}, SaverMode::Configure, 0},
+        {{"/c", "0x2a"}, SaverMode::Configure, 42},
+        {{"/c:77"}, SaverMode::Configure, 77},
         {{"/a", "99"}, SaverMode::Password, 0},
         {{"--window"}, SaverMode::OwnWindow, 0},
         {{"-window"}, SaverMode::OwnWindow, 0},
@@ -55,6 +58,20 @@ TEST(HostCommandLine, ModesFromBothConventions) {
         EXPECT_EQ(p.cmd.mode, c.mode) << what;
         EXPECT_EQ(p.cmd.window_id, c.window_id) << what;
     }
+}
+
+TEST(HostCommandLine, HeadlessSettingsInEitherOrder) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "/c", "--screenshot", "d.png"},
+          std::vector<std::string>{"/c", "--headless", "--screenshot", "d.png"}}) {
+        Parsed p = parse(args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.cmd.mode, SaverMode::Configure);
+        EXPECT_TRUE(p.cmd.headless);
+        EXPECT_EQ(p.cmd.screenshot, "d.png");
+    }
+    EXPECT_FALSE(parse({"/c"}).cmd.headless);
+    EXPECT_TRUE(parse({"--headless"}).cmd.headless);
 }
 
 TEST(HostCommandLine, RootTakesTheDaemonsWindow) {

@@ -1,11 +1,13 @@
 // Files that others can plant things beside: links, FIFOs, folders and
 // huge files are refused without hanging; what we make in a group-shared
 // folder is writable by the group whatever the umask.
+#include "platform/paths.h"
 #include "platform/plain_file.h"
 #include "platform/registry.h"
 #include "platform/sharedfile.h"
 #include "support/test_env.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,34 @@ TEST_F(PlainFileTest, OnlyRegularFilesWithinTheirSizeAreRead) {
         EXPECT_EQ(read_regular_file(at(c.name), 50, &text, &refusal), c.result) << c.name;
         EXPECT_EQ(refusal, c.refusal) << c.name;
     }
+}
+
+TEST_F(PlainFileTest, FilesOfAnySizeUpToTheLimitAreReadWhole) {
+    for (size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(70000)}) {
+        std::string bytes(size, 'z');
+        for (size_t i = 0; i < size; i += 7) bytes[i] = static_cast<char>('a' + i % 26);
+        ASSERT_TRUE(write_file(at("sized"), bytes));
+        std::string text;
+        EXPECT_EQ(read_regular_file(at("sized"), 70000, &text), PlainRead::Read) << size;
+        EXPECT_EQ(text, bytes) << size;
+    }
+}
+
+TEST_F(PlainFileTest, AFolderIsWritableOnlyWhenAFileCanBeMadeInIt) {
+    ASSERT_EQ(mkdir(at("open").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(at("closed").c_str(), 0555), 0);
+    EXPECT_TRUE(directory_is_writable(at("open")));
+    EXPECT_FALSE(directory_is_writable(at("missing")));
+    // The superuser passes mode checks; a folder nobody can write still fails.
+    EXPECT_FALSE(directory_is_writable(geteuid() == 0 ? "/proc" : at("closed")));
+    ASSERT_TRUE(write_file(at("file"), "x"));
+    EXPECT_FALSE(directory_is_writable(at("file")));
+    DIR* d = opendir(at("open").c_str());
+    ASSERT_NE(d, nullptr);
+    int entries = 0;
+    while (dirent* e = readdir(d)) entries += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
+    closedir(d);
+    EXPECT_EQ(entries, 0);  // the trial file is gone
 }
 
 TEST_F(PlainFileTest, SharedOpenRefusesLinksAndFifosAndSaysSo) {

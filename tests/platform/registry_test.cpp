@@ -52,6 +52,25 @@ TEST_F(RegistryTest, OverwriteAndDeleteKeepOtherValuesAndComments) {
     EXPECT_EQ(text.find("\"B\""), std::string::npos);
 }
 
+TEST_F(RegistryTest, SeveralValuesGoInOneWriteInTheirOrder) {
+    write_file(env.registry(), "[Software\\Zarvi\\Settings]\n\"B\"=\"old\"\n");
+    RegValue dword;
+    dword.type = REG_DWORD;
+    dword.data = {7, 0, 0, 0};
+    RegValue text;
+    text.type = REG_SZ;
+    text.data = {'n', 'e', 'w'};
+    ASSERT_TRUE(reg_set_values(kKey, {{"A", dword}, {"b", text}, {"C", dword}}));
+    EXPECT_EQ(reg_value_names(kKey), (std::vector<std::string>{"b", "A", "C"}));
+    std::string s;
+    ASSERT_TRUE(reg_get_string(kKey, "B", &s));
+    EXPECT_EQ(s, "new");
+    ASSERT_TRUE(reg_set_values("New\\Key", {{"X", dword}}));
+    DWORD d = 0;
+    EXPECT_TRUE(reg_get_dword("New\\Key", "X", &d));
+    EXPECT_EQ(d, 7u);
+}
+
 TEST_F(RegistryTest, MalformedFileIsReadAsFarAsValidAndRepairedByNextWrite) {
     std::string garbage = "[Software\\Zarvi\\Settings]\n\"Accuracy\"=dword:00000005\n\"Sound\"=dword:zz\n";
     garbage += std::string("\x01\x02\xff binary\n", 12);

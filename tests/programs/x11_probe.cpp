@@ -8,6 +8,8 @@
 //   x11_probe ping              exit 0 when the display answers
 //   x11_probe click XID X Y     move the pointer there and click the left button
 //   x11_probe pixel XID X Y     print the colour there as RRGGBB
+//   x11_probe size XID          print the window's size as "W H"
+//   x11_probe transient XID     print the window it is kept above (WM_TRANSIENT_FOR)
 #include "smoke_pattern.h"
 
 #include <X11/Xlib.h>
@@ -175,6 +177,26 @@ int exists(const char* xid_text) {
     return found ? 0 : 1;
 }
 
+int size(const char* xid_text) {
+    Display* d = open_display();
+    XWindowAttributes a;
+    const bool found = XGetWindowAttributes(d, parse_xid(xid_text), &a) != 0;
+    XCloseDisplay(d);
+    if (!found) return 1;
+    std::printf("%d %d\n", a.width, a.height);
+    return 0;
+}
+
+int transient(const char* xid_text) {
+    Display* d = open_display();
+    Window above = 0;
+    const bool found = XGetTransientForHint(d, parse_xid(xid_text), &above) != 0;
+    XCloseDisplay(d);
+    if (!found) return 1;
+    std::printf("0x%lx\n", static_cast<unsigned long>(above));
+    return 0;
+}
+
 int ping() {
     XCloseDisplay(open_display());
     return 0;
@@ -215,7 +237,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "exists") == 0) return exists(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "ping") == 0) return ping();
     if (argc == 5 && std::strcmp(argv[1], "pixel") == 0) return pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "size") == 0) return size(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "transient") == 0) return transient(argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "click") == 0) return click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: x11_probe host-window WxH | find TITLE | check XID [WxH] | exists XID | ping\n");
+    std::fprintf(stderr, "usage: x11_probe host-window WxH | find TITLE | check XID [WxH] | exists XID | size XID | transient XID | pixel XID X Y | ping | click XID X Y\n");
     return 2;
 }

@@ -21,6 +21,15 @@ grep -q '"Zarvi Running"=dword:00000000' "$ZARVI_REGISTRY" || fail "Zarvi Runnin
 
 "$SAVER" /a >/dev/null 2>&1 || fail "/a must exit 0"
 
+# The settings dialogs, looked at headless: pictures, and no setting touched.
+cp "$ZARVI_REGISTRY" "$WORK/registry.before"
+"$SAVER" --headless /c --screenshot "$WORK/settings.png" --screenshot-trail "$WORK/trail.png" >"$WORK/out" 2>&1 \
+    || fail "headless /c exited $?: $(cat "$WORK/out")"
+for shot in settings trail; do
+    head -c 8 "$WORK/$shot.png" | od -An -tx1 | grep -q "89 50 4e 47" || fail "no PNG of the $shot dialog"
+done
+cmp -s "$ZARVI_REGISTRY" "$WORK/registry.before" || fail "headless /c changed the settings"
+
 # A data directory that does not exist stops the saver before it starts.
 printf '[Software\\Zarvi\\Settings]\n"Data Directory"="%s/missing"\n' "$WORK" >"$ZARVI_REGISTRY"
 "$SAVER" --headless --turbo --seconds 1 >/dev/null 2>"$WORK/err"

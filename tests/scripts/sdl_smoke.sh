@@ -3,19 +3,22 @@
 # and full screen (with a sound), embedded in a foreign window that is
 # resized and then destroyed, ended by SIGTERM, and left without its X
 # server. Pixels are read back from the X server.
+# Also the saver's settings dialog (zarvi32 /c) appears and a click on
+# its Cancel button ends it.
 # Usage: sdl_smoke.sh BUILD_DIR
 set -u
 
 build=${1:?usage: sdl_smoke.sh BUILD_DIR}
 saver=$build/tests/programs/sdl_smoke_saver
 probe=$build/tests/programs/x11_probe
+zarvi32=$build/saver/zarvi32
 title="Zarvi SDL smoke"
 
 if ! command -v Xvfb >/dev/null 2>&1; then
     echo "SKIP: Xvfb is not installed (scripts/bootstrap installs it)"
     exit 0
 fi
-for program in "$saver" "$probe"; do
+for program in "$saver" "$probe" "$zarvi32"; do
     [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
 done
 
@@ -23,7 +26,7 @@ tmp=$(mktemp -d)
 pids=()
 # Whatever is still running gets SIGTERM, and SIGKILL if it ignores that.
 cleanup() {
-    exec 4>&- 5>&- 6>&- 2>/dev/null
+    exec 4>&- 5>&- 6>&- 7>&- 2>/dev/null
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${pids[@]}"; do
@@ -161,6 +164,35 @@ kill -TERM "$term"
 expect_clean_exit "$term" "embedded saver ends on SIGTERM" "$tmp/term.out"
 "$probe" exists "$host" || fail "SIGTERM run: the host's window was destroyed with the saver"
 echo "ok: the host's window outlives the saver"
+
+# ---- the settings dialog: zarvi32 /c XID, ended by a click on Cancel -------
+# The window that asked (a settings panel) is given; the dialog stays above it.
+start_host 7 panel
+settings_title="Zarvi Settings"
+ZARVI_REGISTRY="$tmp/registry" ZARVI_WINDIR="$tmp/windir" "$zarvi32" /c "$host" >"$tmp/settings.out" 2>"$tmp/settings.err" &
+settings=$!
+pids+=($settings)
+retry "$probe" find "$settings_title" || fail "/c: no window titled '$settings_title'"
+echo "ok: zarvi32 /c shows the settings dialog"
+above=$("$probe" transient "$("$probe" find "$settings_title")") || fail "/c XID: the dialog is not kept above anything"
+[ $((above)) -eq $((host)) ] || fail "/c XID: kept above $above, not $host"
+echo "ok: the settings dialog is kept above the window that asked for it"
+# Cancel's centre, from its place in the dialog template (dialog units
+# 298, 245 of a 379 x 258 dialog), so the click follows the font's size.
+cancel_clicked() {
+    local window w h
+    window=$("$probe" find "$settings_title") || return 1
+    read -r w h < <("$probe" size "$window") || return 1
+    "$probe" click "$window" $((w * 298 / 379)) $((h * 245 / 258)) || return 1
+    sleep 0.2
+    ! kill -0 "$settings" 2>/dev/null
+}
+retry cancel_clicked || fail "/c: a click on Cancel did not end the settings dialog"
+wait "$settings"
+status=$?
+[ "$status" -eq 0 ] || fail "/c: exit status $status"
+grep -q '"Trail"=dword:00000001' "$tmp/registry" || fail "/c: Cancel did not put the trail setting back"
+echo "ok: a click on Cancel ends the settings dialog"
 
 # ---- the X server goes away under a saver of each kind -----------------------
 start_host 6 host3

@@ -122,9 +122,9 @@ void view_change_refresh(HofModel* m) {
     m->leaders = Leaders{};
     m->positions = LeaderPositions{};
     m->previous_positions = LeaderPositions{};
+    // The positions of the old view are forgotten: the next check cannot
+    // take the change of view for a change of leader.
     refresh_records(m);
-    // Leader sounds compare with what the next check finds, not with the old view.
-    m->previous_positions = m->positions;
 }
 
 const char* refresh_sound(bool sound_on, bool saver_running, const LeaderPositions& before,

@@ -2,6 +2,7 @@
 
 #include "hof/art.h"
 #include "hof/record_grid.h"
+#include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "records/formats.h"
 
@@ -100,19 +101,12 @@ void add_bottom(HofLayout* l) {
 
 DialogUnits measure_dialog_units() {
     DialogUnits du;
-    Surface scratch(4, 4);
-    HDC dc = CreateSurfaceDC(&scratch);
-    HFONT font = CreateFont(-11, FW_NORMAL, false, "MS Sans Serif");  // 8 points at 96 dpi
-    {
-        ScopedSelect select(dc, font);
-        const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        SIZE size{};
-        TEXTMETRIC tm;
-        if (GetTextExtentPoint32(dc, letters, 52, &size) && size.cx > 0) du.base_x = (size.cx / 26 + 1) / 2;
-        if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0) du.base_y = tm.tmHeight;
-    }
+    HFONT font = CreateDialogFont("MS Sans Serif", 8);  // at the display's resolution
+    if (!font) return du;
+    const SIZE base = dialog_base_units(font);
     DeleteObject(font);
-    DeleteDC(dc);
+    du.base_x = base.cx;
+    du.base_y = base.cy;
     return du;
 }
 
@@ -134,6 +128,7 @@ int HofLayout::button_at(int x, int y) const {
 
 HofLayout make_hof_layout(const DialogUnits& du) {
     HofLayout l;
+    l.units = du;
     l.width = du.x(kTemplateWidth);
     l.height = du.y(kTemplateHeight);
     add_headers(&l, du);

@@ -34,10 +34,11 @@ struct DialogUnits {
     int x(int units) const { return units * base_x / 4; }
     int y(int units) const { return units * base_y / 8; }
 };
-// The base units of "MS Sans Serif" at 8 points (96 dpi).
+// The base units of "MS Sans Serif" at 8 points at the display's resolution.
 DialogUnits measure_dialog_units();
 
 struct HofLayout {
+    DialogUnits units;
     std::vector<Control> controls;
     int width = 0, height = 0;  // client size
     RECT strip;                 // the bottom strip

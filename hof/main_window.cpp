@@ -6,24 +6,35 @@
 #include "platform/clock.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/random.h"
-#include "platform/registry.h"
 #include "platform/sound.h"
 #include "records/help_topics.h"
-#include "records/log.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr UINT kStarPeriodMs = 4;
+// Every star changes colour every 80 ms, as with 40 stars every 4 ms, but the
+// window is shown 25 times a second instead of 250 (a third of the CPU).
+constexpr UINT kStarPeriodMs = 40;
 constexpr UINT kCheckPeriodMs = 10000;
 constexpr UINT kBlinkShownMs = 500;
 constexpr UINT kBlinkHiddenMs = 200;
 constexpr UINT kFlashPeriodMs = 400;
+
+// The wait cursor for the time of one operation (reading the shared files
+// may take a while on a slow network folder).
+class WaitCursor {
+public:
+    WaitCursor() : old_(SetCursor(LoadCursor(IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(old_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR old_;
+};
 
 HofWindow* window_of(HWND hwnd) { return static_cast<HofWindow*>(GetWindowUserData(hwnd)); }
 
@@ -118,19 +129,18 @@ void invalidate_grid(HofWindow* w) {
 
 // Everything the window shows after the model read the files again.
 void show_refreshed(HofWindow* w) {
-    HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
     fill_cells(w);
     SetWindowText(w->hwnd, hof_title(w->model).c_str());
     if (w->model.grid.unseen_new_world_records && !w->active) start_flashing(w);
     if (w->active) start_blinking(w);
     invalidate_grid(w);
-    SetCursor(old);
 }
 
 // Blinking cells show again and the blink timers stop before a refresh.
 void before_refresh(HofWindow* w) { stop_blinking(w); }
 
 void refresh(HofWindow* w) {
+    WaitCursor wait;
     before_refresh(w);
     refresh_records(&w->model);
     show_refreshed(w);
@@ -142,6 +152,7 @@ void refresh_with_boards(HofWindow* w) {
 }
 
 void view_changed(HofWindow* w) {
+    WaitCursor wait;
     before_refresh(w);
     view_change_refresh(&w->model);
     rebuild_boards(w);  // from the new view's standings
@@ -151,6 +162,7 @@ void view_changed(HofWindow* w) {
 void periodic_check(HofWindow* w) {
     const int64_t now = clock_monotonic_ms();
     if (!auto_refresh_due(w->model, now)) return;
+    WaitCursor wait;
     before_refresh(w);
     AutoRefreshResult r = auto_refresh_check(&w->model, now);
     show_refreshed(w);
@@ -161,16 +173,23 @@ void periodic_check(HofWindow* w) {
 // ---- commands ----
 
 void run_saver(HofWindow* w, ReplayId replay, const char* run_switch) {
+    // The focus goes to OK, so a second Enter cannot start the saver again.
+    const int old_focus = w->focus;
+    w->focus = kIdOk;
+    paint_controls_now(w, {old_focus, kIdOk});
     const RunOutcome outcome = run_screen_saver(make_run_request(w->model, replay, run_switch));
     if (outcome == RunOutcome::NoInstantReplayData) show_error(w, kNoInstantReplayMessage);
     if (outcome == RunOutcome::StartFailed) show_error(w, kCouldNotRunMessage);
 }
 
 void show_help(HofWindow* w) {
-    HCURSOR old = SetCursor(LoadCursor(IDC_WAIT));
     std::string error;
-    if (!::open_help(kHelpFile, kHelpViewerContext, &error)) show_error(w, error.c_str());
-    SetCursor(old);
+    bool opened = false;
+    {
+        WaitCursor wait;
+        opened = ::open_help(kHelpFile, kHelpViewerContext, &error);
+    }
+    if (!opened) show_error(w, error.c_str());
 }
 
 void set_replay_kind(HofWindow* w, DWORD instant) {
@@ -194,8 +213,15 @@ void open_record_file_command(HofWindow* w) {
     if (ChooseFileToOpen(w->hwnd, &request)) hof_open_file(w, request.path);
 }
 
-void call_hook(HofWindow* w, const std::function<void(HWND)>& hook) {
-    if (hook) hook(w->hwnd);
+// A window of the viewer that this build may not have yet is said so,
+// rather than a button that does nothing.
+void call_hook(HofWindow* w, const std::function<void(HWND)>& hook, const char* what) {
+    if (hook) {
+        hook(w->hwnd);
+        return;
+    }
+    const std::string text = std::string(what) + " is not available in this version of the Hall Of Fame.";
+    MessageBox(w->hwnd, text.c_str(), kHofCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 bool replay_button_command(HofWindow* w, int id) {
@@ -251,8 +277,10 @@ void save_position(HofWindow* w) {
 
 void on_create(HofWindow* w, HWND hwnd) {
     w->hwnd = hwnd;
-    w->row_font = CreateFont(13, FW_BOLD, false, "MS Sans Serif");
-    w->header_font = CreateFont(15, FW_BOLD, false, "MS Sans Serif");
+    // The cells' fonts grow with the template's font on a large screen.
+    const int line = w->layout.units.base_y;
+    w->row_font = CreateFont(line, FW_BOLD, false, "MS Sans Serif");
+    w->header_font = CreateFont(line + 2, FW_BOLD, false, "MS Sans Serif");
     install_hof_menus(hwnd, w->model.settings.scale);
     create_pictures(&w->pictures, w->layout);
     SetWindowIcons(hwnd, w->pictures.icon, w->pictures.icon_alternate);
@@ -332,6 +360,36 @@ void on_timer(HofWindow* w, UINT id) {
     }
 }
 
+// Tab order: the replay buttons row by row, the replay kinds, the bottom buttons.
+bool takes_focus(const Control& c) {
+    return c.enabled && (c.kind == CellKind::ReplayButton || c.kind == CellKind::PushButton ||
+                         c.kind == CellKind::OptionButton);
+}
+
+void move_focus(HofWindow* w, bool backwards) {
+    std::vector<int> order;
+    for (const Control& c : w->layout.controls)
+        if (takes_focus(c)) order.push_back(c.id);
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), w->focus);
+    int index = at == order.end() ? (backwards ? 0 : -1) : static_cast<int>(at - order.begin());
+    const int n = static_cast<int>(order.size());
+    index = ((index + (backwards ? -1 : 1)) % n + n) % n;
+    const int old = w->focus;
+    w->focus = order[static_cast<size_t>(index)];
+    paint_controls_now(w, {old, w->focus});
+}
+
+// Enter and Space press the focused button; without one Enter means OK.
+void press_focused(HofWindow* w, WPARAM key) {
+    const Control* c = w->layout.find(w->focus);
+    if (c && c->enabled) {
+        hof_command(w, c->id);
+    } else if (key == VK_RETURN) {
+        hof_command(w, kIdOk);
+    }
+}
+
 int mnemonic_button(WPARAM key) {
     const struct {
         char letter;
@@ -359,12 +417,14 @@ void hof_command(HofWindow* w, int id) {
         DestroyWindow(w->hwnd);
         return;
     case kIdRefresh:
-    case kCmdRefresh:
+    case kCmdRefresh: {
+        WaitCursor wait;  // acknowledging and reading
         before_refresh(w);
         refresh_command(&w->model);
         show_refreshed(w);
         rebuild_boards(w);
         return;
+    }
     case kIdHelp:
     case kCmdHelp:
         show_help(w);
@@ -379,19 +439,19 @@ void hof_command(HofWindow* w, int id) {
         w->model.reread_name_on_activation = true;
         return;
     case kIdGraph:
-        call_hook(w, w->hooks.open_graph);
+        call_hook(w, w->hooks.open_graph, "The standings graph");
         return;
     case kIdChamps:
-        call_hook(w, w->hooks.open_champions);
+        call_hook(w, w->hooks.open_champions, "The Hall Of Champions");
         return;
     case kCmdShowStatistics:
-        call_hook(w, w->hooks.open_statistics);
+        call_hook(w, w->hooks.open_statistics, "The statistics window");
         return;
     case kCmdAbout:
-        call_hook(w, w->hooks.about);
+        call_hook(w, w->hooks.about, "The About box");
         return;
     case kCmdHofSettings:
-        call_hook(w, w->hooks.hof_settings);
+        call_hook(w, w->hooks.hof_settings, "The Hall Of Fame settings");
         return;
     case kCmdFitToScreen:
         set_scale(w, 1);
@@ -471,7 +531,8 @@ LRESULT HofWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         mouse_up(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     case WM_KEYDOWN:
-        if (wp == VK_RETURN) hof_command(w, kIdOk);
+        if (wp == VK_TAB) move_focus(w, GetKeyState(VK_SHIFT) < 0);
+        if (wp == VK_RETURN || wp == VK_SPACE) press_focused(w, wp);
         return 0;
     case WM_SYSKEYDOWN:
         if (int id = mnemonic_button(wp)) {

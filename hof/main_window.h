@@ -68,6 +68,7 @@ struct HofWindow {
     HWND hwnd = nullptr;
     int hover = 0;          // the button under the pointer
     int pressed = 0;        // the button the left button went down on
+    int focus = 0;          // the button Tab moved the keyboard focus to (0: none)
     bool blink_hidden = false;
     bool blinking = false;
     bool flashing = false;

@@ -1,5 +1,5 @@
 // The 800 background stars of the main window, placed once at random over
-// the space the cells leave free, and twinkling 40 at a time.
+// the space the cells leave free, and twinkling 400 at a time.
 #pragma once
 
 #include "platform/types.h"
@@ -8,7 +8,7 @@
 #include <vector>
 
 constexpr int kBackgroundStars = 800;
-constexpr int kStarsPerTwinkle = 40;
+constexpr int kStarsPerTwinkle = 400;
 
 struct Starfield {
     struct Star {
@@ -23,5 +23,5 @@ COLORREF star_colour(uint8_t index);  // grey, silver or white
 
 // Places the stars inside `area`, outside every rectangle in `occupied`.
 Starfield make_starfield(const RECT& area, const std::vector<RECT>& occupied);
-// Gives the next 40 stars (wrapping) new random colours and returns their indexes.
+// Gives the next 400 stars (wrapping) new random colours and returns their indexes.
 std::array<int, kStarsPerTwinkle> twinkle(Starfield* field);

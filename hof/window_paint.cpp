@@ -76,6 +76,18 @@ void paint_text(const HofWindow* w, HDC hdc, const Control& c) {
     DrawText(hdc, c.text.c_str(), static_cast<int>(c.text.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+// The keyboard focus: a thin light ring just inside the button's face.
+void paint_focus_ring(HDC hdc, const RECT& r) {
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(150, 200, 255));
+    {
+        ScopedSelect use_pen(hdc, pen);
+        ScopedSelect use_brush(hdc, GetStockObject(NULL_BRUSH));
+        SetBkMode(hdc, TRANSPARENT);
+        Rectangle(hdc, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+    }
+    DeleteObject(pen);
+}
+
 }  // namespace
 
 void paint_control(HofWindow* w, HDC hdc, const Control& c) {
@@ -102,6 +114,7 @@ void paint_control(HofWindow* w, HDC hdc, const Control& c) {
              c.rect.top);
         break;
     }
+    if (c.id == w->focus && w->focus != 0 && c.enabled) paint_focus_ring(hdc, c.rect);
 }
 
 void paint_star(HofWindow* w, HDC hdc, int index) {

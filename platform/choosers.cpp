@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -278,7 +279,9 @@ DialogTemplate chooser_template(const Chooser& c) {
 
 bool run_chooser(HWND owner, Chooser* c) {
     const DialogTemplate t = chooser_template(*c);
-    return DialogBoxParam(t, owner, chooser_proc, reinterpret_cast<LPARAM>(c)) == 1;
+    const INT_PTR ended = DialogBoxParam(t, owner, chooser_proc, reinterpret_cast<LPARAM>(c));
+    if (ended == -1) std::fprintf(stderr, "chooser \"%s\" could not be shown\n", c->caption.c_str());
+    return ended == 1;
 }
 
 std::string start_folder(const std::string& given) {

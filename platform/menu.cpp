@@ -164,12 +164,6 @@ char menu_item_mnemonic(const std::string& text) {
     return 0;
 }
 
-HWND menu_bar_owner(HMENU bar) {
-    for (auto& entry : g_menus.bars)
-        if (entry.second == bar && IsWindow(entry.first)) return entry.first;
-    return nullptr;
-}
-
 HMENU CreateMenu() { return new_menu(true); }
 HMENU CreatePopupMenu() { return new_menu(false); }
 

@@ -1,5 +1,6 @@
 // The menu bar in a window's top strip: drawn by us, its clicks and the
 // window's keys lead into menu mode.
+#include "platform/menu_bar.h"
 #include "platform/menu_draw.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_tracking.h"

@@ -116,12 +116,12 @@ private:
 void draw_check_mark(HDC dc, const RECT& item, int column_left, COLORREF colour) {
     const int cx = column_left + menu_look().check_column / 2;
     const int cy = (item.top + item.bottom) / 2;
-    Pen pen(2, colour);
+    Pen pen(theme_px(2), colour);
     ScopedSelect sel(dc, pen);
     POINT pts[3];
-    pts[0].x = cx - 5, pts[0].y = cy;
-    pts[1].x = cx - 2, pts[1].y = cy + 3;
-    pts[2].x = cx + 4, pts[2].y = cy - 4;
+    pts[0].x = cx - theme_px(5), pts[0].y = cy;
+    pts[1].x = cx - theme_px(2), pts[1].y = cy + theme_px(3);
+    pts[2].x = cx + theme_px(4), pts[2].y = cy - theme_px(4);
     Polyline(dc, pts, 3);
 }
 
@@ -131,15 +131,17 @@ void draw_triangle(HDC dc, int cx, int cy, int dir_x, int dir_y, COLORREF colour
     Brush brush(colour);
     ScopedSelect sp(dc, pen);
     ScopedSelect sb(dc, brush);
+    const int half = theme_px(4);
+    const int depth = theme_px(2);
     POINT pts[3];
     if (dir_x != 0) {
-        pts[0].x = cx - 2 * dir_x, pts[0].y = cy - 4;
-        pts[1].x = cx + 2 * dir_x, pts[1].y = cy;
-        pts[2].x = cx - 2 * dir_x, pts[2].y = cy + 4;
+        pts[0].x = cx - depth * dir_x, pts[0].y = cy - half;
+        pts[1].x = cx + depth * dir_x, pts[1].y = cy;
+        pts[2].x = cx - depth * dir_x, pts[2].y = cy + half;
     } else {
-        pts[0].x = cx - 4, pts[0].y = cy - 2 * dir_y;
-        pts[1].x = cx, pts[1].y = cy + 2 * dir_y;
-        pts[2].x = cx + 4, pts[2].y = cy - 2 * dir_y;
+        pts[0].x = cx - half, pts[0].y = cy - depth * dir_y;
+        pts[1].x = cx, pts[1].y = cy + depth * dir_y;
+        pts[2].x = cx + half, pts[2].y = cy - depth * dir_y;
     }
     Polygon(dc, pts, 3);
 }
@@ -177,8 +179,8 @@ void paint_popup_item(HDC dc, const MenuItem& item, const MenuPopupLayout& layou
     COLORREF right_text = item.disabled() ? look.popup_disabled_text : look.popup_right_text;
     if (selected) {
         RECT band = r;
-        band.left += 4;
-        band.right -= 4;
+        band.left += theme_px(4);
+        band.right -= theme_px(4);
         if (item.disabled()) {
             theme_round_box(dc, band, look.popup_selected_disabled_face, CLR_INVALID);
         } else {
@@ -267,8 +269,8 @@ void paint_menu_bar(HDC dc, const Menu& bar, const MenuBarLayout& layout, const 
         r.bottom += strip.top;
         if (static_cast<int>(i) == hot) {
             RECT band = r;
-            band.top += 2;
-            band.bottom -= 2;
+            band.top += theme_px(2);
+            band.bottom -= theme_px(2);
             theme_round_box(dc, band, open ? look.bar_open_face : look.bar_hot_face, CLR_INVALID);
         }
         SetTextColor(dc, item.disabled() ? look.popup_disabled_text : look.bar_text);

@@ -41,6 +41,3 @@ MenuItemColumns menu_item_columns(const std::string& text);
 // The mnemonic of an item's text: the character after a single '&',
 // lower-cased (ASCII), or 0 when there is none.
 char menu_item_mnemonic(const std::string& text);
-
-// The window a bar was set on, and the bar of a window (nullptr when none).
-HWND menu_bar_owner(HMENU bar);

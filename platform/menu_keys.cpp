@@ -98,7 +98,9 @@ bool key_outside_menu_mode(const MSG& m) {
         g_keys.alt_down = false;
         g_keys.alt_alone = false;
         HWND owner = owner_with_bar(m.hwnd);
-        if (alone && owner) {
+        // A release that comes as the window loses the keyboard (Alt+Tab to
+        // another program) is no wish for the menu.
+        if (alone && owner && GetActiveWindow() == owner) {
             menu_track_bar(owner, -1, false, true);
             return true;
         }

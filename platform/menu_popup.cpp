@@ -1,6 +1,5 @@
-// Popup windows of menu mode. The first popup holds the mouse capture while
-// menus are open, so the pointer over the bar, over other popups or outside
-// all of them reaches menu mode.
+// Popup windows of menu mode, and the hidden window that holds the mouse
+// for menu mode.
 #include "platform/menu_popup.h"
 
 #include "platform/backend.h"
@@ -44,25 +43,43 @@ void paint_popup(HWND popup) {
     EndPaint(popup, &ps);
 }
 
-LRESULT popup_proc(HWND popup, UINT msg, WPARAM wp, LPARAM lp) {
+// The pointer, in menu mode: every mouse message comes to the holder (it has
+// the capture) and goes on in screen coordinates.
+bool pointer_to_menu_mode(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: paint_popup(popup); return 0;
-    case WM_MOUSEMOVE: menu_track_mouse_move(to_screen(popup, lp)); return 0;
+    case WM_MOUSEMOVE: menu_track_mouse_move(to_screen(hwnd, lp)); return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK: menu_track_mouse_down(to_screen(popup, lp)); return 0;
+    case WM_RBUTTONDBLCLK: menu_track_mouse_down(to_screen(hwnd, lp)); return true;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: menu_track_mouse_up(to_screen(popup, lp)); return 0;
-    case WM_MOUSEWHEEL: menu_track_wheel(to_screen(popup, lp), static_cast<int16_t>(HIWORD(wp)) / 120); return 0;
+    case WM_RBUTTONUP: menu_track_mouse_up(to_screen(hwnd, lp)); return true;
+    case WM_MOUSEWHEEL: menu_track_wheel(to_screen(hwnd, lp), static_cast<int16_t>(HIWORD(wp)) / 120); return true;
+    default: return false;
+    }
+}
+
+LRESULT popup_proc(HWND popup, UINT msg, WPARAM wp, LPARAM lp) {
+    if (pointer_to_menu_mode(popup, msg, wp, lp)) return 0;
+    switch (msg) {
+    case WM_PAINT: paint_popup(popup); return 0;
     case WM_TIMER:
         if (wp == kAutoscrollTimer) menu_track_scroll_step(level_of(popup));
-        if (wp == kWatchTimer) menu_track_check_owner_active();
         return 0;
-    case WM_CAPTURECHANGED: menu_track_capture_lost(popup); return 0;
     case kRelayoutMessage: menu_tracking_relayout(); return 0;
     default: return DefWindowProc(popup, msg, wp, lp);
+    }
+}
+
+LRESULT holder_proc(HWND holder, UINT msg, WPARAM wp, LPARAM lp) {
+    if (pointer_to_menu_mode(holder, msg, wp, lp)) return 0;
+    switch (msg) {
+    case WM_TIMER:
+        if (wp == kWatchTimer) menu_track_check_owner_active();
+        return 0;
+    case WM_CAPTURECHANGED: menu_track_capture_lost(holder); return 0;
+    default: return DefWindowProc(holder, msg, wp, lp);
     }
 }
 
@@ -80,12 +97,29 @@ HWND menu_popup_window_open(size_t level, const RECT& r) {
     d.width = rect_width(r);
     d.height = rect_height(r);
     d.user_data = reinterpret_cast<void*>(static_cast<uintptr_t>(level));
-    HWND popup = CreateWindowFromDesc(d);
-    if (popup && level == 0) SetTimer(popup, kWatchTimer, kWatchPeriodMs);
-    return popup;
+    return CreateWindowFromDesc(d);
 }
 
 void menu_popup_window_close(HWND popup) { DestroyWindow(popup); }
+
+HWND menu_mode_window_open(HWND owner) {
+    WindowDesc d;
+    d.proc = holder_proc;
+    d.mode = WindowMode::Popup;
+    d.owner = owner;
+    d.style = 0;  // never shown
+    d.width = 1;
+    d.height = 1;
+    HWND holder = CreateWindowFromDesc(d);
+    if (holder) SetTimer(holder, kWatchTimer, kWatchPeriodMs);
+    return holder;
+}
+
+void menu_mode_window_close(HWND holder) {
+    // Going away on purpose: its loss of the capture ends nothing.
+    SetWindowProc(holder, DefWindowProc);
+    DestroyWindow(holder);
+}
 
 void menu_popup_window_place(HWND popup, const RECT& r) {
     MoveWindow(popup, r.left, r.top, rect_width(r), rect_height(r), 1);
@@ -107,9 +141,4 @@ RECT menu_screen_area() {
     r.right = w;
     r.bottom = h;
     return r;
-}
-
-POINT menu_client_to_screen(HWND hwnd, POINT p) {
-    ClientToScreen(hwnd, &p);
-    return p;
 }

@@ -1,5 +1,4 @@
-// The windows that show menus: popup windows for open menus, and the
-// screen geometry of a window's bar, for placing popups.
+// The popup windows that show open menus, and the screen they live on.
 #pragma once
 
 #include "platform/menu_draw.h"
@@ -19,16 +18,11 @@ void menu_popup_window_request_relayout(HWND popup);
 // a scroll arrow.
 void menu_popup_window_autoscroll(HWND popup, bool on);
 
+// The hidden window that holds the mouse capture for the whole of menu
+// mode, so that the pointer over the bar, over popups or anywhere else
+// reaches menu mode; it also watches that the owner stays active.
+HWND menu_mode_window_open(HWND owner);
+void menu_mode_window_close(HWND holder);
+
 // The screen area popups must stay in.
 RECT menu_screen_area();
-// Where a window's bar strip is on the screen.
-RECT menu_bar_screen_rect(HWND owner);
-// A point in a window's client area (or in its bar strip, above it: negative
-// y) on the screen.
-POINT menu_client_to_screen(HWND hwnd, POINT p);
-// The bar of a window as laid out now.
-MenuBarLayout menu_bar_layout(HWND owner);
-void menu_bar_redraw(HWND owner);
-// The pointer in a window's bar strip (strip coordinates): a click there
-// starts menu mode; in menu mode it moves through the bar.
-void menu_bar_mouse(HWND owner, UINT msg, POINT in_strip);

@@ -2,12 +2,14 @@
 // choosing an item ends the mode and posts the command to the owner.
 #include "platform/menu_tracking.h"
 
+#include "platform/menu_bar.h"
 #include "platform/menu_look.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_view.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -62,20 +64,8 @@ void close_levels_from(size_t level) {
     while (g_track.levels.size() > level) {
         HWND w = g_track.levels.back().window;
         g_track.levels.pop_back();
-        g_track.moving_capture = true;
         if (w) menu_popup_window_close(w);
-        g_track.moving_capture = false;
     }
-}
-
-// The first popup holds the capture while any popup is open.
-void sync_capture() {
-    if (g_track.levels.empty()) return;
-    HWND first = g_track.levels[0].window;
-    if (!first || GetCapture() == first) return;
-    g_track.moving_capture = true;
-    SetCapture(first);
-    g_track.moving_capture = false;
 }
 
 // Keeps a popup on the screen: pushed left or up when it would leave it, and
@@ -158,7 +148,11 @@ void open_level(HMENU popup, int parent_item, const RECT& anchor, bool below, bo
     g_track.levels.push_back(level);
     const size_t index = g_track.levels.size() - 1;
     g_track.levels[index].window = menu_popup_window_open(index, g_track.levels[index].rect);
-    sync_capture();
+    if (!g_track.levels[index].window) {
+        // Invisible menus would only puzzle: say why and leave menu mode.
+        std::fprintf(stderr, "menu: a popup cannot be shown: %s\n", window_creation_error().c_str());
+        menu_track_end();
+    }
 }
 
 RECT bar_item_screen_rect(int item) {
@@ -372,6 +366,9 @@ void menu_track_bar(HWND owner, int item, bool open_popup, bool by_keyboard) {
         g_track.bar = bar;
         SendMessage(owner, WM_ENTERMENULOOP, 0, 0);
         if (!g_track.active) return;
+        // The pointer belongs to menu mode wherever it goes.
+        g_track.mouse_holder = menu_mode_window_open(owner);
+        SetCapture(g_track.mouse_holder);
     }
     g_track.keyboard = by_keyboard;
     if (item < 0) item = first_selectable(*menu);
@@ -387,6 +384,7 @@ void menu_track_end() {
     HWND owner = g_track.owner;
     close_levels_from(0);
     g_track.active = false;
+    if (g_track.mouse_holder) menu_mode_window_close(g_track.mouse_holder);
     g_track.bar_item = -1;
     if (owner) menu_bar_redraw(owner);
     g_track = MenuTracking();
@@ -571,9 +569,9 @@ void menu_view_forget(HMENU menu) {
     }
 }
 
-void menu_track_capture_lost(HWND popup) {
-    (void)popup;
-    if (g_track.active && !g_track.moving_capture) menu_track_end();
+void menu_track_capture_lost(HWND holder) {
+    // Someone else took the pointer (a dialog that opened meanwhile).
+    if (g_track.active && holder == g_track.mouse_holder) menu_track_end();
 }
 
 void menu_track_check_owner_active() {

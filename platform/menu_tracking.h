@@ -30,7 +30,7 @@ struct MenuTracking {
     std::vector<MenuLevel> levels;
     int arrow_level = -1;  // the level whose scroll arrow the pointer rests on
     int arrow = 0;         // -1 upper, +1 lower
-    bool moving_capture = false;  // the capture changes hands between our own popups
+    HWND mouse_holder = nullptr;  // hidden; holds the capture all through menu mode
     bool relayout_pending = false;
 };
 
@@ -56,8 +56,8 @@ void menu_track_mouse_up(POINT screen);
 void menu_track_wheel(POINT screen, int notches);
 // One step of scrolling a level while the pointer rests on its arrow.
 void menu_track_scroll_step(size_t level);
-// A popup lost the mouse capture: when someone else took it, menu mode ends.
-void menu_track_capture_lost(HWND popup);
+// The window holding the pointer for menu mode lost it: menu mode ends.
+void menu_track_capture_lost(HWND holder);
 // Menu mode ends when its owner is no longer the active window.
 void menu_track_check_owner_active();
 

@@ -102,6 +102,7 @@ enum : DWORD {
     WS_OVERLAPPED = 0,
     WS_TABSTOP = 0x00010000,
     WS_GROUP = 0x00020000,
+    WS_THICKFRAME = 0x00040000,  // a top-level window the user may resize (WM_SIZE follows)
     WS_BORDER = 0x00800000,
     WS_DISABLED = 0x08000000,
     WS_VISIBLE = 0x10000000,

@@ -184,6 +184,11 @@ void window_route_input(HWND top, UINT msg, WPARAM wp, LPARAM lp) {
 
 void backend_window_focused(HWND hwnd, bool focused) {
     if (focused && live(hwnd)) PostMessage(hwnd, WM_LAYER_ACTIVATE, 0, 0);
+    // Keys released in another program (Alt+Tab) were never seen going up.
+    if (!focused) {
+        g_input.keys.fill(false);
+        g_input.keys_arrived.fill(false);
+    }
 }
 
 bool window_before_dispatch(const MSG& msg) {

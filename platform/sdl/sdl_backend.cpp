@@ -355,6 +355,7 @@ void SdlBackend::handle_window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED: w->pacer.pending = true; break;
     case SDL_WINDOWEVENT_MOVED: backend_window_moved(w->hwnd, event.data1, event.data2); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: backend_window_focused(w->hwnd, true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: backend_window_focused(w->hwnd, false); break;
     case SDL_WINDOWEVENT_LEAVE: backend_input(w->hwnd, WM_MOUSELEAVE, 0, 0); break;
     default: break;
     }

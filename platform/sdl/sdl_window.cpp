@@ -44,12 +44,13 @@ SDL_Window* create_full_screen(const WindowDesc& desc, std::string* error) {
 }
 
 Uint32 visibility_flags(const WindowDesc& desc) { return (desc.style & WS_VISIBLE) ? 0 : SDL_WINDOW_HIDDEN; }
+Uint32 frame_flags(const WindowDesc& desc) { return (desc.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0; }
 
 SDL_Window* create_windowed(const WindowDesc& desc, std::string* error) {
     const bool placed = desc.x != 0 || desc.y != 0;
     const int x = placed ? desc.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = placed ? desc.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    SDL_Window* window = create_own(desc, x, y, desc.width, desc.height, visibility_flags(desc));
+    SDL_Window* window = create_own(desc, x, y, desc.width, desc.height, visibility_flags(desc) | frame_flags(desc));
     if (!window) *error = sdl_error("cannot open a window");
     return window;
 }

@@ -85,3 +85,19 @@ TEST_F(HofTest, ANewLeaderIsHeardOnceAndNotAfterRefresh) {
     clock_advance_ms(60 * 1000);
     EXPECT_EQ(auto_refresh_check(&model, clock_monotonic_ms()).sound, nullptr);
 }
+
+TEST_F(HofTest, AViewChangeIsNoChangeOfLeader) {
+    reg_set_dword(kZarviSettingsKey, "Auto Refresh Interval", 1);
+    write_month(RecordFile().slot(0, {"Kim", 100, 500}).user("Kim", 3000).user("Ann", 3000));
+    write_data("ZAWR2611.DAT", RecordFile().slot(0, {"Ann", 100, 500}).user("Kim", 3000).user("Ann", 3000).bytes());
+    start_model();
+    refresh_command(&model);
+    open_record_file(&model.view, data_path("ZAWR2611.DAT"), env->datadir(), env->windir());
+    view_change_refresh(&model);
+    EXPECT_EQ(model.leaders.first, "Ann");
+    // The first check after the change knows no leader before it.
+    write_data("ZAWR2611.DAT", RecordFile().slot(0, {"Kim", 100, 500}).user("Kim", 3000).user("Ann", 3000).bytes());
+    clock_advance_ms(60 * 1000);
+    EXPECT_EQ(auto_refresh_check(&model, clock_monotonic_ms()).sound, nullptr);
+    EXPECT_EQ(model.leaders.first, "Kim");
+}

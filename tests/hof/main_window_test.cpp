@@ -6,10 +6,14 @@
 #include "platform/choosers.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
+
+#include <filesystem>
+#include <map>
 
 namespace {
 
@@ -292,4 +296,81 @@ TEST_F(HofWindowTest, ARatingItemReplaysItsWorldRecord) {
     EXPECT_EQ(started(), bin + "/zarvi32 /s");
     EXPECT_EQ(setting("Replay Num"), "W7");
     EXPECT_EQ(setting("Instant Replay"), "0");
+}
+
+namespace {
+
+// The pixels of a control's rectangle as the window shows them.
+std::vector<uint32_t> pixels_of(HWND hwnd, const RECT& r) {
+    HDC hdc = GetDC(hwnd);
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(hdc, x, y));
+    ReleaseDC(hwnd, hdc);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, ButtonsShowHoverPressedAndDisabledFaces) {
+    write_month(RecordFile().slot(0, {"Kim", 5000, 900}));
+    open_window();
+    const RECT refresh = control(kIdRefresh).rect;
+    const LPARAM centre = MAKELPARAM((refresh.left + refresh.right) / 2, (refresh.top + refresh.bottom) / 2);
+    const auto normal = pixels_of(hwnd, refresh);
+    SendMessage(hwnd, WM_MOUSEMOVE, 0, centre);
+    const auto hover = pixels_of(hwnd, refresh);
+    EXPECT_NE(hover, normal);
+    SendMessage(hwnd, WM_LBUTTONDOWN, 0, centre);
+    const auto pressed = pixels_of(hwnd, refresh);
+    EXPECT_NE(pressed, hover);
+    SendMessage(hwnd, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(pixels_of(hwnd, refresh), normal) << "leaving the window clears the highlight";
+    SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(0, 0));
+    EXPECT_NE(pixels_of(hwnd, control(kWorldReplayButtonBase + 0).rect),
+              pixels_of(hwnd, control(kWorldReplayButtonBase + 1).rect))
+        << "an enabled replay button looks unlike a disabled one";
+}
+
+TEST_F(HofWindowTest, TabMovesAmongTheEnabledButtonsAndSpacePressesThem) {
+    open_window();  // no records: every replay button is disabled
+    SendMessage(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(window.focus, kIdInstantOption);
+    SendMessage(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(window.focus, kIdRealTimeOption);
+    SendMessage(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(window.model.settings.instant_replay, 0u);
+    SendMessage(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(window.focus, kIdSettings);
+    window.focus = kIdInstantOption;
+    headless_press(hwnd, VK_TAB, MOD_SHIFT);
+    run_for(1);
+    EXPECT_EQ(window.focus, kIdOk) << "Shift+Tab wraps round";
+}
+
+namespace {
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_contents(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files[entry.path().filename().string()] = read_file(entry.path().string());
+    return files;
+}
+
+}  // namespace
+
+TEST_F(HofWindowTest, TheViewerOnlyLooksAtTheDataFolder) {
+    write_month(RecordFile().slot(0, {"Kim", 100, 500}).slot(1, {"Ann", 100, 500}).user("Kim", 3000).user("Ann", 3000));
+    write_data("ZASH2612.DAT", std::string(4, '\0'));  // a history without its holding-time table
+    write_data("ZANM2612.DAT", initials_file({{"KM", "Kim"}}));
+    reg_set_dword(kZarviSettingsKey, "Auto Refresh Interval", 1);
+    const auto before = folder_contents(env->datadir());
+    open_window();
+    run_for(3 * 60 * 1000);
+    click(kIdRefresh);
+    hof_command(&window, kCmdShowAllTime);
+    hof_command(&window, kCmdShowCurrent);
+    DestroyWindow(hwnd);
+    EXPECT_EQ(folder_contents(env->datadir()), before);
 }

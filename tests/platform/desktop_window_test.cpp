@@ -80,6 +80,11 @@ std::vector<Event> only(UINT msg) {
     return out;
 }
 
+std::pair<int, int> window_surface_size(HWND top) {
+    Surface* s = GetDCSurface(GetDC(top));
+    return s ? std::make_pair(s->width, s->height) : std::make_pair(0, 0);
+}
+
 uint32_t pixel(HWND top, int x, int y) {
     HDC dc = GetDC(top);
     return GetPixel(dc, x, y);
@@ -329,6 +334,54 @@ TEST_F(DesktopWindowTest, FlashingAlternatesTheIcons) {
     EXPECT_FALSE(IsWindowFlashed(a));
     DeleteObject(normal);
     DeleteObject(alternate);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopWindowTest, AResizeByTheDesktopKeepsTheStripAndTellsTheClientSize) {
+    static std::vector<LPARAM> sizes;
+    sizes.clear();
+    WindowDesc d;
+    d.proc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_SIZE) sizes.push_back(l);
+        return DefWindowProc(h, m, w, l);
+    };
+    d.style = WS_VISIBLE | WS_THICKFRAME;
+    d.width = 200;
+    d.height = 100;
+    HWND a = CreateWindowFromDesc(d);
+    Strip strip;
+    SetWindowNonClientTop(a, 20, &strip);
+    PumpWaitingMessages();
+    sizes.clear();
+    backend_window_resized(a, 300, 150);
+    PumpWaitingMessages();
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0], MAKELPARAM(300, 130));
+    EXPECT_EQ(window_surface_size(a), std::make_pair(300, 150));
+    EXPECT_EQ(strip.seen.back(), "paint");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopWindowTest, KeysHeldWhenTheDesktopTookTheKeyboardAwayAreUp) {
+    HWND a = make_top("A", 0);
+    backend_input(a, WM_KEYDOWN, VK_MENU, 1);  // Alt+Tab to another program
+    PumpWaitingMessages();
+    EXPECT_LT(GetKeyState(VK_MENU), 0);
+    backend_window_focused(a, false);
+    backend_window_focused(a, true);
+    g_events.clear();
+    backend_input(a, WM_KEYDOWN, 'Q', 1);
+    backend_input(a, WM_CHAR, 'q', 1);
+    PumpWaitingMessages();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    ASSERT_EQ(only(WM_CHAR).size(), 1u);  // typing, not an Alt command
+    EXPECT_EQ(only(WM_KEYDOWN).size(), 1u);
 }
 
 }  // namespace

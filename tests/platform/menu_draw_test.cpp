@@ -1,3 +1,4 @@
+#include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
 #include "platform/menu_draw.h"
 #include "platform/menu_look.h"
@@ -143,6 +144,21 @@ TEST_F(MenuDrawTest, ABarShowsItsItemsLeftToRightWithTheHotOneHighlighted) {
     p.x = 639;
     EXPECT_EQ(menu_bar_item_at(layout, p), -1);
     snapshot("bar.png");
+}
+
+TEST_F(MenuDrawTest, MenusGrowWithTheDisplaysResolution) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING | MF_CHECKED, 1, "&Number\t12");
+    const int bar_96 = menu_bar_height();
+    const MenuPopupLayout at_96 = layout_menu_popup(*menu_from_handle(popup), 0);
+    HeadlessOptions o;
+    o.dpi = 192;
+    set_backend(make_headless_backend(o));
+    const int bar_192 = menu_bar_height();
+    const MenuPopupLayout at_192 = layout_menu_popup(*menu_from_handle(popup), 0);
+    EXPECT_NEAR(bar_192, 2 * bar_96, 3);
+    EXPECT_NEAR(at_192.height, 2 * at_96.height, 4);
+    EXPECT_NEAR(at_192.width, 2 * at_96.width, 8);
 }
 
 }  // namespace

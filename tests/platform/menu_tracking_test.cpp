@@ -2,6 +2,7 @@
 #include "platform/dialog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/menu.h"
+#include "platform/menu_bar.h"
 #include "platform/menu_look.h"
 #include "platform/menu_popup.h"
 #include "platform/menu_tracking.h"
@@ -261,6 +262,32 @@ TEST_F(MenuTrackingTest, AltAloneEntersAndLeavesMenuMode) {
     // Alt used with another key is no menu key.
     press(VK_LEFT, MOD_ALT);
     EXPECT_FALSE(menu_tracking_active());
+
+    // Nor an Alt that comes while another window is the active one (the
+    // release of Alt+Tab).
+    WindowDesc d;
+    d.proc = DefWindowProc;
+    SetActiveWindow(CreateWindowFromDesc(d));
+    press(VK_MENU);
+    EXPECT_FALSE(menu_tracking_active());
+}
+
+TEST_F(MenuTrackingTest, OnTheBarLettersOpenMenusAndUpOpensAtTheBottom) {
+    press(VK_F10);
+    press('H');
+    EXPECT_EQ(deepest(), help);
+    EXPECT_EQ(selected(), 0);
+    press(VK_ESCAPE);
+    EXPECT_EQ(open_levels(), 0u);
+    EXPECT_EQ(t().bar_item, 3);
+    press(VK_LEFT);
+    press(VK_LEFT);
+    press(VK_LEFT);
+    press(VK_UP);
+    EXPECT_EQ(deepest(), file);
+    EXPECT_EQ(selected(), 2);  // "Exit", the last
+    press(VK_F10);
+    EXPECT_FALSE(menu_tracking_active());
 }
 
 TEST_F(MenuTrackingTest, AltMnemonicOpensABarMenuAndLettersChooseInIt) {
@@ -306,7 +333,7 @@ TEST_F(MenuTrackingTest, ClickOpensHoverMovesAndAClickChooses) {
     EXPECT_EQ(deepest(), replay);
     EXPECT_EQ(selected(), -1);  // the mouse selects nothing yet
     EXPECT_FALSE(t().keyboard);
-    EXPECT_EQ(GetCapture(), t().levels[0].window);
+    EXPECT_EQ(GetCapture(), t().mouse_holder);
 
     mouse(WM_MOUSEMOVE, bar_item_point(2));
     EXPECT_EQ(deepest(), board);
@@ -346,8 +373,33 @@ TEST_F(MenuTrackingTest, ClickingOutsideOrOnTheOpenBarItemCloses) {
     EXPECT_TRUE(g_log.commands.empty());
 }
 
+TEST_F(MenuTrackingTest, OnTheBarAloneThePointerStillLeadsAndAClickElsewhereEnds) {
+    press(VK_F10);
+    ASSERT_TRUE(menu_tracking_active());
+    mouse(WM_MOUSEMOVE, bar_item_point(2));
+    EXPECT_EQ(t().bar_item, 2);
+    EXPECT_EQ(open_levels(), 0u);
+    POINT outside;
+    outside.x = 300;
+    outside.y = 300;
+    click(outside);
+    EXPECT_FALSE(menu_tracking_active());
+    EXPECT_EQ(GetCapture(), nullptr);
+    pump();
+    EXPECT_TRUE(g_log.commands.empty());
+}
+
+TEST_F(MenuTrackingTest, AnotherWindowTakingThePointerEndsMenuMode) {
+    alt_with('F');
+    ASSERT_TRUE(menu_tracking_active());
+    WindowDesc d;
+    d.proc = DefWindowProc;
+    SetCapture(CreateWindowFromDesc(d));
+    EXPECT_FALSE(menu_tracking_active());
+}
+
 TEST_F(MenuTrackingTest, MenusCloseWhenTheOwnerIsNoLongerActive) {
-    click(bar_item_point(0));
+    press(VK_F10);  // the bar alone, no popup open
     ASSERT_TRUE(menu_tracking_active());
     WindowDesc d;
     d.proc = DefWindowProc;

@@ -3,7 +3,7 @@
 // open popup is once the popup shows, and "command N" when an item was
 // chosen.
 #include "platform/menu.h"
-#include "platform/menu_popup.h"
+#include "platform/menu_bar.h"
 #include "platform/menu_tracking.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"

@@ -194,6 +194,25 @@ TEST_F(SettingsDialogTest, BrowseShowsTheChosenFolderAndACancelLeavesTheField) {
     }});
 }
 
+TEST_F(SettingsDialogTest, KeysWorkAsInEveryDialog) {
+    // Alt+letter goes to the field after its label; Enter is OK, Esc Cancel.
+    EXPECT_EQ(run({[](HWND dlg) { headless_press(dlg, 'N', MOD_ALT); },
+                   [](HWND dlg) {
+                       EXPECT_TRUE(has_focus(dlg, IDC_NAME));
+                       headless_type(dlg, "Robin");
+                   },
+                   [](HWND dlg) { headless_press(dlg, VK_RETURN); }}),
+              1);
+    EXPECT_EQ(string_value("Name"), "Robin");
+    reg_set_dword(kSettingsKey, "Trail", 0);
+    EXPECT_EQ(run({[](HWND dlg) {
+                  click(dlg, IDC_TRAIL);
+                  headless_press(dlg, VK_ESCAPE);
+              }}),
+              0);
+    EXPECT_EQ(dword("Trail"), 0);
+}
+
 // ---- OK: the checks in their order ---------------------------------------------
 
 struct OkCase {

@@ -5,6 +5,7 @@
 #include "records/formats.h"
 #include "records/record_area.h"
 #include "records/record_writer.h"
+#include "saver/scene/scene.h"
 #include "saver/sim/last_launch.h"
 
 #include <cstdlib>
@@ -68,6 +69,12 @@ protected:
         slot.launch.max_x = sim.comet.max_x;
         slot.launch.min_y = sim.comet.min_y;
         slot.launch.max_y = sim.comet.max_y;
+        if (stored_box_too_large) {  // a path as large as the flight's limits
+            slot.launch.min_x = -400;
+            slot.launch.max_x = 1200;
+            slot.launch.min_y = -300;
+            slot.launch.max_y = 900;
+        }
         slot.comet = start;
         store_scrambled(slot.caption1.data(), slot.caption1.size(), "World record", slot.key);
         slot.value = 1234;
@@ -108,7 +115,17 @@ protected:
         return false;
     }
 
+    // The screen's mapping as the saver sets it up for a zoomed replay.
+    void use_zoomable_mapping() {
+        HDC dc = scene.screen.dc;
+        SetMapMode(dc, MM_ISOTROPIC);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, 800, 600, nullptr);
+        reset_viewport(scene, sim);
+    }
+
     std::string record_path;
+    bool stored_box_too_large = false;
     CometBlock start;
     uint32_t flown_pixels = 0;
     std::vector<MetaRecord> flown;
@@ -212,6 +229,45 @@ TEST(ReplayZoomTest, APathTwiceTheRoomGetsFactorTwoAndIsCentred) {
     EXPECT_EQ(fit.offset.y, 200);  // 100 / 2 + 200 = 250 = (600 - 100) / 2
     EXPECT_EQ(fit.extent.cx, 400);
     EXPECT_EQ(fit.extent.cy, 300);
+}
+
+// Once a zoomed replay has ended the screen is back at real size; its tail
+// fades where it was drawn. Every tail pixel on the screen at the end is
+// erased in the end, and no other pixel changes.
+TEST_F(ReplayTest, AZoomedReplaysTailFadesWhereItWasDrawn) {
+    stored_box_too_large = true;
+    fly_and_store_record();
+    Settings& s = sim.settings;
+    s.trail = 1;
+    s.trail_density = 10;
+    derive_trail_figures(&s);
+    s.background_stars = 0;  // the twinkle would change pixels as well
+    request_replay('P', kRecordNumber, 1, 0);
+    use_zoomable_mapping();
+    run_replay();
+    ASSERT_EQ(sim.state, ReplayShown);
+    ASSERT_EQ(scene.zoom.active, 1);
+    ASSERT_GT(scene.particles.count, 0);
+
+    Surface expected = screen;
+    HDC dc = scene.screen.dc;
+    {
+        ScreenMapping zoomed(scene, sim, ScreenMapping::Zoomed);
+        for (const CometParticle* p = scene.particles.head; p; p = p->next) {
+            if (p->age == 0) continue;
+            POINT d{p->drawn_x, p->drawn_y};
+            LPtoDP(dc, &d, 1);
+            if (expected.contains(d.x, d.y)) expected.at(d.x, d.y) ^= p->drawn_colour;
+        }
+    }
+    for (int tick = 0; tick < 10000 && scene.particles.count > 0; ++tick) step_animation(saver);
+    ASSERT_EQ(scene.particles.count, 0);
+    int differing = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) differing += screen.at(x, y) != expected.at(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    SetMapMode(dc, MM_TEXT);
 }
 
 // A recorded box that does not fit, taken through the screen's real zoomed

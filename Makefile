@@ -42,6 +42,8 @@ bench: bootstrap
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZARVI_BENCHMARKS=ON >/dev/null
 	cmake --build build-bench -j$(JOBS) --target zarvi_bench
 	build-bench/bench/zarvi_bench
+	cmake --build build-bench -j$(JOBS) --target zarvi32
+	bench/saver_figures.sh build-bench/saver/zarvi32
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Backend {
 public:
@@ -78,5 +79,9 @@ HWND backend_main_window();
 void backend_input(HWND top, UINT msg, WPARAM wp, LPARAM lp);
 // The desktop moved a top-level window (screen position of its surface).
 void backend_window_moved(HWND hwnd, int x, int y);
+// What changed on a top-level window's surface since the last call, for a
+// backend that shows only that: true for the whole surface, else the
+// rectangles (surface coordinates; none when nothing changed).
+bool backend_take_damage(HWND hwnd, std::vector<RECT>* rects);
 // The desktop gave the keyboard to one of our windows (or took it away).
 void backend_window_focused(HWND hwnd, bool focused);

@@ -61,6 +61,7 @@ void blit_rows(const Target& t, const RECT& dst, bool mirror_x, bool mirror_y, c
                const BlitPixels& px) {
     const RECT area = intersect(dst, t.clip);
     const int64_t w = rect_width(dst), h = rect_height(dst);
+    t.touch(area.left, area.top, area.right, area.bottom);
     for (int y = area.top; y < area.bottom; ++y) {
         int64_t sy = 0;
         if (src) sy = src->rect.top + sample_index(y - dst.top, rect_height(src->rect), h, mirror_y);

@@ -48,6 +48,7 @@ bool bind_window(DeviceContext* dc, Target* t, RECT* bounds) {
     const POINT origin = window_origin_in_surface(dc->window);
     const RECT visible = window_visible_client(dc->window);
     t->surface = s;
+    t->damage = window_damage(top);
     t->ox = origin.x;
     t->oy = origin.y;
     *bounds = RECT{std::max(visible.left, -origin.x), std::max(visible.top, -origin.y),
@@ -70,9 +71,11 @@ bool bind_target(DeviceContext* dc, bool for_write, Target* t, RECT* bounds_out)
     RECT bounds;
     t->ox = t->oy = 0;
     t->mono = false;
+    t->damage = nullptr;
     switch (dc->kind) {
     case DcKind::Surface:
         t->surface = dc->surface;
+        if (for_write) t->damage = surface_damage_of(dc->surface);
         bounds = RECT{0, 0, dc->surface->width, dc->surface->height};
         break;
     case DcKind::Memory:

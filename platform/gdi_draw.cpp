@@ -62,7 +62,7 @@ COLORREF op_pixel(DeviceContext* dc, int x, int y, COLORREF colour) {
     const POINT d = to_device(dc->state.map, x, y);
     if (!t.visible(d.x, d.y)) return CLR_INVALID;
     const uint32_t c = device_colour(dc, t, colour);
-    uint32_t& p = t.pixel(d.x, d.y);
+    uint32_t& p = t.written_pixel(d.x, d.y);
     p = dc->state.rop2 == R2_COPYPEN ? c : apply_rop2(dc->state.rop2, p, c);
     return c;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/gdi.h"
+#include "platform/surface_damage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -159,6 +160,7 @@ struct Target {
     RECT clip;  // device; already within the surface and the window
     const std::vector<RECT>* excluded = nullptr;  // nullptr when there are none
     bool mono = false;
+    SurfaceDamage* damage = nullptr;  // a window's surface: what the display must show anew
 
     bool in_clip_rect(int x, int y) const {
         return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
@@ -171,6 +173,14 @@ struct Target {
     }
     bool visible(int x, int y) const {
         return in_clip_rect(x, y) && (excluded == nullptr || !excluded_at(x, y));
+    }
+    // Device rectangle [left, right) x [top, bottom) is about to be written.
+    void touch(int left, int top, int right, int bottom) const {
+        if (damage) damage->mark_rect(left + ox, top + oy, right + ox, bottom + oy);
+    }
+    uint32_t& written_pixel(int x, int y) const {
+        if (damage) damage->mark(x + ox, y + oy);
+        return pixel(x, y);
     }
     uint32_t& pixel(int x, int y) const {
         return surface->pixels[static_cast<size_t>(y + oy) * static_cast<size_t>(surface->width) +
@@ -252,7 +262,7 @@ inline bool rop3_uses_pattern(uint8_t code) { return (((code >> 4) ^ code) & 0x0
 
 inline void plot(const Target& t, int x, int y, uint32_t colour, int rop2) {
     if (!t.visible(x, y)) return;
-    uint32_t& p = t.pixel(x, y);
+    uint32_t& p = t.written_pixel(x, y);
     p = rop2 == R2_COPYPEN ? colour : apply_rop2(rop2, p, colour);
 }
 // Pixels [x0, x1) of row y.

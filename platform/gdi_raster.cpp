@@ -260,6 +260,14 @@ void fill_span(const Target& t, int y, int x0, int x1, uint32_t colour, int rop2
     if (y < t.clip.top || y >= t.clip.bottom) return;
     x0 = std::max(x0, t.clip.left);
     x1 = std::min(x1, t.clip.right);
+    if (x0 >= x1) return;
+    t.touch(x0, y, x1, y + 1);
+    // The common case (a plain fill, nothing excluded) is a row fill.
+    if (rop2 == R2_COPYPEN && !t.excluded) {
+        uint32_t* row = &t.pixel(x0, y);
+        std::fill(row, row + (x1 - x0), colour);
+        return;
+    }
     for (int x = x0; x < x1; ++x) {
         if (t.excluded && t.excluded_at(x, y)) continue;
         uint32_t& p = t.pixel(x, y);

@@ -61,6 +61,8 @@ uint32_t blend(uint32_t dst, uint32_t src, uint32_t alpha) {
 }
 
 void draw_glyph(const Target& t, const Glyph& g, int x0, int y0, uint32_t colour) {
+    t.touch(std::max(x0, t.clip.left), std::max(y0, t.clip.top), std::min(x0 + g.width, t.clip.right),
+            std::min(y0 + g.rows, t.clip.bottom));
     for (int r = 0; r < g.rows; ++r) {
         const int y = y0 + r;
         if (y < t.clip.top || y >= t.clip.bottom) continue;

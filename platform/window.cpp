@@ -237,6 +237,7 @@ void backend_window_resized(HWND hwnd, int width, int height) {
     hwnd->width = width;
     hwnd->height = height;
     *hwnd->surface = Surface(width, height, 0);
+    hwnd->damage.reset(width, height);
     RECT client = client_rect_of(hwnd);
     PostMessage(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
     InvalidateRect(hwnd, nullptr, 1);
@@ -257,6 +258,22 @@ void backend_window_closed(HWND hwnd) {
 // ---- layer-internal ---------------------------------------------------------
 
 Surface* window_surface(HWND hwnd) { return is_live(hwnd) ? hwnd->surface.get() : nullptr; }
+
+SurfaceDamage* window_damage(HWND top) { return is_live(top) && top->surface ? &top->damage : nullptr; }
+
+SurfaceDamage* surface_damage_of(const Surface* surface) {
+    for (auto& w : g_ws.windows)
+        if (w->alive && w->surface.get() == surface) return &w->damage;
+    return nullptr;
+}
+
+bool backend_take_damage(HWND hwnd, std::vector<RECT>* rects) {
+    if (!is_live(hwnd) || !hwnd->surface) {
+        rects->clear();
+        return true;
+    }
+    return hwnd->damage.take(rects);
+}
 bool window_is_live(HWND hwnd) { return is_live(hwnd); }
 RECT window_client_rect(HWND hwnd) { return is_live(hwnd) ? client_rect_of(hwnd) : RECT(); }
 
@@ -328,6 +345,7 @@ HWND CreateWindowFromDesc(const WindowDesc& desc) {
             w->opened_by_backend = true;
         }
         w->surface = std::make_unique<Surface>(w->width, w->height, 0);
+        w->damage.reset(w->width, w->height);
     }
     if (desc.parent) {
         w->origin.x = desc.x;

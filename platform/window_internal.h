@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi.h"
+#include "platform/surface_damage.h"
 #include "platform/window.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ struct Window {
     int height = 0;
     POINT origin;    // child: in the parent's client; top-level: on the screen
     std::unique_ptr<Surface> surface;
+    SurfaceDamage damage;  // top-level: what changed on the surface since the display took it
     void* user_data = nullptr;
     std::unique_ptr<WindowExtra> extra;
     std::vector<HWND> children;  // creation order
@@ -62,6 +64,10 @@ POINT window_origin_in_surface(HWND hwnd);
 // ancestor's client area, in the window's client coordinates.
 RECT window_visible_client(HWND hwnd);
 HWND window_top_level(HWND hwnd);
+// What changed on a top-level window's surface (nullptr for child windows),
+// and the same found by the surface (nullptr for surfaces of no window).
+SurfaceDamage* window_damage(HWND top);
+SurfaceDamage* surface_damage_of(const Surface* surface);
 // Marks the window's surface as changed so the next batch presents it.
 void window_mark_dirty(HWND hwnd);
 bool window_is_live(HWND hwnd);

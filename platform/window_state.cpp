@@ -138,7 +138,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
             hwnd->height = std::max(0, cy);
         }
         if (!hwnd->parent) {
-            if (size && hwnd->surface) *hwnd->surface = Surface(hwnd->width, hwnd->height, 0);
+            if (size && hwnd->surface) {
+                *hwnd->surface = Surface(hwnd->width, hwnd->height, 0);
+                hwnd->damage.reset(hwnd->width, hwnd->height);
+            }
             if (hwnd->opened_by_backend && current_backend())
                 current_backend()->move_window(hwnd, hwnd->origin.x, hwnd->origin.y, hwnd->width, hwnd->height);
             if (hwnd->nc_top > 0) RedrawNonClient(hwnd);

@@ -87,6 +87,7 @@ private:
 
     std::vector<std::unique_ptr<SdlWindow>> windows_;
     std::vector<InputMessage> input_;
+    std::vector<RECT> changed_;
     SdlAudio audio_;
     bool cursor_shown_ = true;
     SDL_Cursor* cursors_[5] = {};
@@ -115,7 +116,7 @@ bool SdlBackend::open_window(HWND hwnd, const WindowDesc& desc, int* width, int*
     w->window = window;
     w->embedded = desc.mode == WindowMode::Embedded;
     w->foreign_window = desc.foreign_window;
-    if (!presenter_open(&w->presenter, window, w->embedded, error)) {
+    if (!presenter_open(&w->presenter, window, error)) {
         SDL_DestroyWindow(window);
         return false;
     }
@@ -312,7 +313,8 @@ void SdlBackend::present(HWND hwnd, const Surface& surface) {
 }
 
 void SdlBackend::show(SdlWindow* w, const Surface& surface, int64_t now_ms) {
-    presenter_show(&w->presenter, surface);
+    const bool whole = backend_take_damage(w->hwnd, &changed_);
+    presenter_show(&w->presenter, surface, changed_, whole);
     pacer_presented(&w->pacer, now_ms);
 }
 
@@ -353,8 +355,14 @@ void SdlBackend::handle_window_event(const SDL_WindowEvent& event) {
     if (!w) return;
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: report_closed({w->hwnd}); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: backend_window_resized(w->hwnd, event.data1, event.data2); break;
-    case SDL_WINDOWEVENT_EXPOSED: w->pacer.pending = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        w->presenter.whole_needed = true;
+        backend_window_resized(w->hwnd, event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        w->presenter.whole_needed = true;
+        w->pacer.pending = true;
+        break;
     case SDL_WINDOWEVENT_MOVED: backend_window_moved(w->hwnd, event.data1, event.data2); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: backend_window_focused(w->hwnd, true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: backend_window_focused(w->hwnd, false); break;

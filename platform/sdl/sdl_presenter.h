@@ -1,5 +1,7 @@
-// Showing a window's surface: a streaming texture drawn 1:1, and the pacing
-// that keeps presents at most about 100 a second without losing a frame.
+// Showing a window's surface through SDL's window surface (no renderer, no
+// GL): only the rectangles that changed are converted and handed to the
+// display; and the pacing that keeps presents at most about 100 a second
+// without losing a frame.
 #pragma once
 
 #include "platform/gdi.h"
@@ -8,21 +10,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Presenter {
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texture_width = 0;
-    int texture_height = 0;
+    SDL_Window* window = nullptr;
+    SDL_Surface* shown = nullptr;  // the window surface the last frame went to
+    int shown_width = 0;
+    int shown_height = 0;
+    // The window surface no longer holds our frame (new, resized, exposed).
+    bool whole_needed = true;
     bool failure_reported = false;
+    std::vector<uint32_t> row;      // one converted row
+    std::vector<SDL_Rect> rects;    // window coordinates
 };
 
-// software: use SDL's software renderer unless SDL_RENDER_DRIVER names one
-// (it draws through the window's own visual, so it suits foreign windows).
-// Otherwise SDL picks, falling back to software.
-bool presenter_open(Presenter* p, SDL_Window* window, bool software, std::string* error);
+bool presenter_open(Presenter* p, SDL_Window* window, std::string* error);
 void presenter_close(Presenter* p);
-void presenter_show(Presenter* p, const Surface& surface);
+// changed: surface rectangles that differ from what was shown; whole: all of
+// it. The part of the window the surface does not cover is black.
+void presenter_show(Presenter* p, const Surface& surface, const std::vector<RECT>& changed, bool whole);
 
 constexpr int64_t kMinPresentIntervalMs = 10;
 

@@ -34,8 +34,8 @@ void sdl_set_hints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // The software renderer is chosen where GL does not fit (foreign windows);
-    // without this SDL would still route its window framebuffer through GL.
+    // Windows are shown through their window surface; without this SDL
+    // would route it through GL, which is software GL on many machines.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 

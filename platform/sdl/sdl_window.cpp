@@ -5,28 +5,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
-// SDL's GL renderer remakes a window made without GL: a new X window, mapped
-// a second time. Own windows are made for GL from the start, unless another
-// renderer was asked for.
-bool own_windows_use_gl() {
-    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
-    return !chosen || !*chosen || std::strcmp(chosen, "opengl") == 0;
-}
-
+// Drawn through the window surface: no GL context is needed.
 SDL_Window* create_own(const WindowDesc& desc, int x, int y, int width, int height, Uint32 flags) {
-    const char* title = desc.title.c_str();
-    if (own_windows_use_gl()) {
-        if (SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL))
-            return window;
-    }
-    return SDL_CreateWindow(title, x, y, width, height, flags);
+    return SDL_CreateWindow(desc.title.c_str(), x, y, width, height, flags);
 }
 
 SDL_Window* create_full_screen(const WindowDesc& desc, std::string* error) {

@@ -23,8 +23,8 @@
 namespace {
 
 // The largest file of ours the checker reads whole (a news file of a busy
-// month is well below this).
-constexpr int64_t kMaxCheckedFile = 64 << 20;
+// month is well below this, a pixel file at most this).
+constexpr int64_t kMaxCheckedFile = kMaxPixelFileSize;
 
 class Checker {
 public:

@@ -126,13 +126,15 @@ echo "ok: the settings dialog is kept above the window that asked for it"
 # 298, 245 of a 379 x 258 dialog), so the click follows the font's size.
 cancel_clicked() {
     local window w h
-    window=$("$probe" find "$settings_title") || return 1
-    read -r w h < <("$probe" size "$window") || return 1
+    window=$("$probe" find "$settings_title") || return 0
+    read -r w h < <("$probe" size "$window") || return 0
     "$probe" click "$window" $((w * 298 / 379)) $((h * 245 / 258)) || return 1
     sleep 0.2
-    ! kill -0 "$settings" 2>/dev/null
+    ! "$probe" find "$settings_title" >/dev/null 2>&1
 }
 retry cancel_clicked || fail "/c: a click on Cancel did not end the settings dialog"
+for _ in $(seq 300); do kill -0 "$settings" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$settings" 2>/dev/null && fail "/c: the dialog closed but the program goes on"
 wait "$settings"
 status=$?
 [ "$status" -eq 0 ] || fail "/c: exit status $status"

@@ -146,6 +146,11 @@ bool auto_refresh_due(const HofModel& m, int64_t now_ms) {
     return interval_ms != 0 && now_ms - m.last_refresh_ms >= interval_ms;
 }
 
+void set_auto_refresh_interval(HofModel* m, DWORD minutes, int64_t now_ms) {
+    m->settings.auto_refresh_interval = minutes;
+    m->last_refresh_ms = now_ms;
+}
+
 AutoRefreshResult auto_refresh_check(HofModel* m, int64_t now_ms) {
     AutoRefreshResult result;
     if (!auto_refresh_due(*m, now_ms)) return result;

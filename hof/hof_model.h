@@ -75,6 +75,8 @@ struct AutoRefreshResult {
 };
 AutoRefreshResult auto_refresh_check(HofModel* model, int64_t now_ms);
 bool auto_refresh_due(const HofModel& model, int64_t now_ms);
+// A new interval from the settings dialog, counted from now_ms (0: never).
+void set_auto_refresh_interval(HofModel* model, DWORD minutes, int64_t now_ms);
 
 // The sound of an automatic refresh: "NEWLEADER" when leader 1's place in
 // the user table changed (and was known), else when leader 2's did, else

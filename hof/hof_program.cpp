@@ -1,10 +1,13 @@
 #include "hof/hof_program.h"
 
 #include "effects/sounds.h"
+#include "hof/about_box.h"
 #include "hof/main_window.h"
 #include "hof/menus.h"
+#include "hof/settings_dialog.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/headless_snapshot.h"
 #include "platform/msgbox.h"
@@ -27,6 +30,8 @@ const char* const kHofUsage =
     "  --open FILE        show a record file, as File > Open does\n"
     "  --all-time         show the all-time records\n"
     "  --menu N           headless: open menu N of the bar (0 File .. 6 Help) for the picture\n"
+    "  --window NAME      headless: open the viewer's window NAME (about, settings) and\n"
+    "                     make the --screenshot of it\n"
     "  --help, --version\n";
 
 namespace {
@@ -45,6 +50,23 @@ bool parse_number(const char* text, double* out) {
 const char* option_name(const char* arg) {
     if (arg[0] != '-') return nullptr;
     return arg[1] == '-' ? arg + 2 : arg + 1;
+}
+
+struct WindowChoice {
+    const char* name;
+    int command;
+};
+constexpr WindowChoice kWindowChoices[] = {
+    {"about", kCmdAbout},
+    {"settings", kCmdHofSettings},
+};
+constexpr const char* kWindowNames = "about, settings";
+
+// The command that opens a window named on the command line; 0 for none.
+int window_command(const std::string& name) {
+    for (const WindowChoice& c : kWindowChoices)
+        if (name == c.name) return c.command;
+    return 0;
 }
 
 }  // namespace
@@ -100,6 +122,14 @@ bool parse_hof_command(int argc, char** argv, HofCommand* out, std::string* erro
                 return false;
             }
             cmd.menu = static_cast<int>(n);
+        } else if (!std::strcmp(name, "window")) {
+            const char* v = value("a window name");
+            if (!v) return false;
+            if (!window_command(v)) {
+                *error = std::string("--window needs one of: ") + kWindowNames;
+                return false;
+            }
+            cmd.window = v;
         } else if (!std::strcmp(name, "help") || !std::strcmp(name, "h")) {
             cmd.help = true;
         } else if (!std::strcmp(name, "version")) {
@@ -109,8 +139,8 @@ bool parse_hof_command(int argc, char** argv, HofCommand* out, std::string* erro
             return false;
         }
     }
-    if (!cmd.headless && !cmd.screenshot.empty()) {
-        *error = "--screenshot needs --headless";
+    if (!cmd.headless && (!cmd.screenshot.empty() || !cmd.window.empty())) {
+        *error = cmd.window.empty() ? "--screenshot needs --headless" : "--window needs --headless";
         return false;
     }
     *out = cmd;
@@ -160,9 +190,51 @@ void open_menu_for_picture(HofWindow* window, int position) {
     }
 }
 
+void install_window_hooks(HofWindow* window) {
+    window->hooks.about = [](HWND owner) { show_about_box(owner, desktop_about_request()); };
+    window->hooks.hof_settings = [window](HWND owner) { show_hof_settings_dialog(owner, &window->model); };
+}
+
+struct ModalPicture {
+    std::string path;
+    bool failed = false;
+    bool taken = false;
+};
+
+// A modal dialog is pictured from its own loop and then closed.
+void picture_modal_and_close(HWND modal, void* context) {
+    auto* picture = static_cast<ModalPicture*>(context);
+    if (picture->taken) return;
+    picture->taken = true;
+    PumpWaitingMessages();
+    if (!picture->path.empty() && !write_screenshot(modal, picture->path)) picture->failed = true;
+    EndDialog(modal, IDCANCEL);
+}
+
+// Opens the window the command line names; a modal one is pictured at once
+// (then the main window takes no picture).
+void open_named_window(const HofCommand& cmd, HofWindow* window, bool* screenshot_failed, bool* pictured) {
+    const int command = window_command(cmd.window);
+    if (!command) return;
+    const bool modal = command == kCmdAbout || command == kCmdHofSettings;
+    ModalPicture picture{cmd.screenshot};
+    if (modal) {
+        // The main window is not pictured: its timers would keep the
+        // dialog's loop from ever going idle on the virtual clock.
+        for (UINT t : {kTimerShowBlink, kTimerHideBlink, kTimerStars, kTimerCheck, kTimerFlashIcon})
+            KillTimer(window->hwnd, t);
+        set_modal_idle_hook(picture_modal_and_close, &picture);
+    }
+    hof_command(window, command);
+    if (!modal) return;
+    set_modal_idle_hook(nullptr, nullptr);
+    *pictured = true;
+    if (picture.failed) *screenshot_failed = true;
+}
+
 // Dispatches messages until the virtual time is up (headless) or the window
 // has gone; returns the quit code.
-int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_failed) {
+int message_loop(const HofCommand& cmd, HofWindow* window, bool pictured, bool* screenshot_failed) {
     const int64_t end_ms = clock_monotonic_ms() + static_cast<int64_t>(cmd.seconds * 1000.0);
     bool ending = false;
     MSG msg;
@@ -180,7 +252,7 @@ int message_loop(const HofCommand& cmd, HofWindow* window, bool* screenshot_fail
             ending = true;
             if (IsWindow(window->hwnd)) show_blinking_cells(window);
             if (IsWindow(window->hwnd) && cmd.menu >= 0) open_menu_for_picture(window, cmd.menu);
-            if (!cmd.screenshot.empty() && !write_screenshot(window->hwnd, cmd.screenshot)) *screenshot_failed = true;
+            if (!pictured && !cmd.screenshot.empty() && !write_screenshot(window->hwnd, cmd.screenshot)) *screenshot_failed = true;
             if (IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
             continue;
         }
@@ -206,6 +278,7 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
     register_record_sounds();
     if (!allocate_record_data()) return -1;
     HofWindow window;
+    install_window_hooks(&window);
     HWND hwnd = create_hof_window(&window, 0);
     if (!hwnd) {
         std::fprintf(stderr, "zarvihof: Couldn't create the dialog window. %s\n", window_creation_error().c_str());
@@ -219,8 +292,9 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
     SetFocus(hwnd);
     if (cmd.all_time) hof_command(&window, kCmdShowAllTime);
     if (!cmd.open_file.empty()) hof_open_file(&window, cmd.open_file);
-    bool screenshot_failed = false;
-    const int code = message_loop(cmd, &window, &screenshot_failed);
+    bool screenshot_failed = false, pictured = false;
+    if (!cmd.window.empty()) open_named_window(cmd, &window, &screenshot_failed, &pictured);
+    const int code = message_loop(cmd, &window, pictured, &screenshot_failed);
     DestroyAcceleratorTable(window.accelerators);
     free_record_data();
     return screenshot_failed ? 1 : code;

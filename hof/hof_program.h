@@ -15,6 +15,7 @@ struct HofCommand {
     std::string open_file;   // shown instead of the current month, as "&Open..." does
     bool all_time = false;   // "Show &All Time Records" at start
     int menu = -1;           // headless: the menu bar position to open for the picture
+    std::string window;      // headless: open this window of the viewer and picture it instead
     bool help = false, version = false;
 };
 

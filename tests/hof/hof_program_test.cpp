@@ -29,6 +29,11 @@ TEST(HofCommandLine, GoodAndBadArguments) {
         {{"--menu", "7"}, false},
         {{"--menu", "1.5"}, false},
         {{"--screenshot", "a.png"}, false},  // needs --headless
+        {{"--headless", "--window", "about", "--screenshot", "a.png"}, true},
+        {{"--headless", "--window", "settings"}, true},
+        {{"--headless", "--window", "nowhere"}, false},
+        {{"--headless", "--window"}, false},
+        {{"--window", "about"}, false},  // needs --headless
         {{"stray"}, false},
         {{"--frobnicate"}, false},
     };

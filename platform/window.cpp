@@ -582,6 +582,19 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
     return 0;
 }
 
+void WaitForNextFrame() {
+    if (!g_ws.backend || clock_is_virtual()) return;
+    const size_t waiting = g_ws.queue.size();
+    const int64_t due = g_ws.last_present_ms + kPresentInterval;
+    while (clock_monotonic_ms() < due) {
+        poll_backend();
+        if (g_ws.peek_hook) g_ws.peek_hook();
+        if (g_ws.queue.size() > waiting) break;
+        g_ws.backend->wait(due);
+    }
+    present_dirty_windows();
+}
+
 BOOL GetMessageUntil(MSG* msg, int64_t deadline_ms) {
     for (;;) {
         if (PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {

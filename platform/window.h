@@ -215,6 +215,15 @@ LRESULT DispatchMessage(const MSG* msg);
 // Runs the loop until WM_QUIT; returns the quit code.
 int RunMessageLoop();
 
+// An animation drawn outside the message loop has finished a frame: waits
+// for the frame's turn on the display (at most one frame per present
+// interval, about 10 ms), presents it and returns. Returns early, the frame
+// still shown, as soon as a new message arrives (input, or the end of the
+// run that the peek hook posts), so that the animation can give way at
+// once. Free on a virtual clock (headless runs, tests): animations there
+// run as fast as they can.
+void WaitForNextFrame();
+
 // A function PeekMessage calls before it looks at the queue (the host uses
 // it to turn a termination signal into WM_CLOSE wherever messages are
 // pumped). nullptr removes it.

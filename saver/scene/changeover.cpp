@@ -105,12 +105,9 @@ void show_frame(Scene& sc, const Simulation& sim, Placement place, double progre
 void run_frames(Scene& sc, const Simulation& sim, Placement place) {
     const int frames = sim.settings.animation_speed;
     for (int f = 0; f < frames; ++f) {
-        if (input_waiting(sc)) {
-            sc.change_over.stopped_by_input = true;
-            return;
-        }
+        if (change_over_must_stop(sc)) return;
         show_frame(sc, sim, place, static_cast<double>(f + 1) / frames);
-        sc.change_over.frames_shown += 1;
+        frame_shown(sc);
     }
 }
 
@@ -124,12 +121,9 @@ void explode_old_stars(Scene& sc, const Simulation& sim) {
         AddStar(c.old_stars[i].size_class, c.old_stars[i].x, c.old_stars[i].y, frames, i % kExplosionBands);
     }
     for (;;) {
-        if (input_waiting(sc)) {
-            sc.change_over.stopped_by_input = true;
-            break;
-        }
+        if (change_over_must_stop(sc)) break;
         if (!animate_explosions(dc)) break;
-        sc.change_over.frames_shown += 1;
+        frame_shown(sc);
     }
     clear_explosions(dc);
 }
@@ -169,6 +163,24 @@ bool input_waiting(const Scene& sc) {
     HWND w = sc.screen.window;
     return PeekMessage(&msg, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) ||
            PeekMessage(&msg, w, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+}
+
+bool change_over_must_stop(Scene& sc) {
+    if (input_waiting(sc)) {
+        sc.change_over.stopped_by_input = true;
+        return true;
+    }
+    // A termination signal becomes a waiting WM_CLOSE: the run ends now,
+    // not when a long animation has played out.
+    MSG msg;
+    return PeekMessage(&msg, sc.screen.window, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) ||
+           PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+}
+
+void frame_shown(Scene& sc) {
+    sc.change_over.frames_shown += 1;
+    // A frame is a frame the user sees: paced to the display, free headless.
+    WaitForNextFrame();
 }
 
 StarRecord star_at(int x, int y, double mass) {

@@ -1,7 +1,7 @@
 // The animated change from one constellation to the next: the stars of the
-// old constellation make way for the new ones in one of six styles, drawn
-// as fast as the machine allows, and the animation gives way at once to
-// waiting keyboard or mouse input.
+// old constellation make way for the new ones in one of six styles, one
+// frame per frame of the display, and the animation gives way at once to
+// waiting keyboard or mouse input and to the end of the run.
 #pragma once
 
 #include "platform/types.h"
@@ -53,6 +53,11 @@ void play_change_style(Scene& sc, Simulation& sim, int32_t style);
 
 // Keyboard or mouse input waits for the saver window.
 bool input_waiting(const Scene& sc);
+// True when the change-over must give way: to waiting input (it is then
+// `stopped_by_input`) or to the end of the run (WM_CLOSE or WM_QUIT waits).
+bool change_over_must_stop(Scene& sc);
+// Counts a finished frame and waits for its turn on the display.
+void frame_shown(Scene& sc);
 // Clipping and opaque pictures for the time of an animation.
 void begin_animation(Scene& sc, const Simulation& sim);
 // Erases what the animation left on the screen and puts back the frame.

@@ -96,10 +96,7 @@ void bouncing_change(Scene& sc, Simulation& sim, const StarRecord* old_stars, in
     if (frames <= 0) return;
     const double dt = 2 * longest_fall / frames;
     for (int f = 0; f < frames; ++f) {
-        if (input_waiting(sc)) {
-            co.stopped_by_input = true;
-            return;
-        }
+        if (change_over_must_stop(sc)) return;
         // Stars still on their way leave their places before any is drawn
         // anew; arrived stars stay as they are.
         int moving = 0;
@@ -113,6 +110,6 @@ void bouncing_change(Scene& sc, Simulation& sim, const StarRecord* old_stars, in
         for (int i = 0; i < co.mover_count; ++i) {
             if (!bounces[i].arrived) advance(sc, sim, &bounces[i], dt, mass_progress);
         }
-        co.frames_shown += 1;
+        frame_shown(sc);
     }
 }

@@ -333,6 +333,30 @@ TEST_F(SceneTest, WaitingInputStopsTheChangeBeforeItsFirstFrame) {
     }
 }
 
+// A termination signal turns into a waiting WM_CLOSE: a long change-over
+// must not keep the run from ending.
+TEST_F(SceneTest, TheEndOfTheRunStopsTheChangeAtOnce) {
+    open(800, 600);
+    paint_scene();
+    sim.settings.animation_speed = 1000000;  // would play for minutes on a display
+    const UINT ends[] = {WM_CLOSE, WM_QUIT};
+    for (UINT end : ends) {
+        if (end == WM_QUIT) PostQuitMessage(0);
+        else PostMessage(hwnd, end, 0, 0);
+        for (int style = 0; style < kChangeStyles; ++style) {
+            prepare_change_over();
+            const Surface before = screen();
+            play_change_style(scene, sim, style);
+            EXPECT_EQ(scene.change_over.frames_shown, 0) << "style " << style;
+            EXPECT_FALSE(scene.change_over.stopped_by_input) << "style " << style;
+            EXPECT_EQ(screen().pixels, before.pixels) << "style " << style;
+            show_constellation(scene, sim);
+        }
+        MSG m;
+        ASSERT_TRUE(PeekMessage(&m, nullptr, end, end, PM_REMOVE)) << "the end stays for the host";
+    }
+}
+
 TEST_F(SceneTest, ChangeOverRunsOnlyWhenItShould) {
     open(800, 600);
     const struct {

@@ -99,6 +99,12 @@ void update_particles(Scene& sc, const Simulation& sim, int32_t k) {
         tail.parity ^= 1;
         return;
     }
+    // The tail lives in the mapping it was shed in: a zoomed replay's tail
+    // goes on fading in the zoom after the replay has ended and the screen
+    // has gone back to real size (a normal orbit's tail fades after its end
+    // too). Moved through the real-size mapping it would leave the zoomed
+    // dots behind and spray new ones where the replay drew nothing.
+    ScreenMapping shed(sc, sim, ScreenMapping::Zoomed);
     HDC screen = sc.screen.dc;
     int previous_mode = SetROP2(screen, R2_XORPEN);
     int32_t flag = tail.parity;
@@ -127,22 +133,8 @@ CometParticle* remove_particle(Scene& sc, CometParticle* node) {
 void remove_all_particles(Scene& sc, const Simulation& sim) {
     CometParticles& tail = sc.particles;
     if (!tail.head) return;
-    // After a zoomed replay the tail is erased through the plain mapping;
-    // the mapping is left as it was.
-    HDC screen = sc.screen.dc;
-    bool unzoom = sim.state == ReplayShown && sim.settings.replay_scale == 1 && screen;
-    SIZE extent;
-    POINT origin;
-    if (unzoom) {
-        GetViewportExtEx(screen, &extent);
-        GetViewportOrgEx(screen, &origin);
-        reset_viewport(sc, sim);
-    }
+    ScreenMapping shed(sc, sim, ScreenMapping::Zoomed);
     while (tail.head) remove_particle(sc, tail.head);
-    if (unzoom) {
-        SetViewportExtEx(screen, extent.cx, extent.cy, nullptr);
-        SetViewportOrgEx(screen, origin.x, origin.y, nullptr);
-    }
 }
 
 void forget_particles(Scene& sc) {

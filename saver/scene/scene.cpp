@@ -199,6 +199,9 @@ void replot_starfield(Scene& sc) {
 
 void twinkle_starfield(Scene& sc, Simulation& sim) {
     if (sc.point_count <= 0) return;
+    // The starfield was scattered at real size; a zoomed replay must not
+    // move its points.
+    ScreenMapping plain(sc, sim, ScreenMapping::Plain);
     if (sc.next_point >= sc.point_count) sc.next_point = 0;
     StarfieldPoint& p = sc.points[sc.next_point];
     p.colour = kStarfieldColours[random_next(sim) % 3];
@@ -220,6 +223,21 @@ void apply_replay_zoom(Scene& sc) {
     if (!z.active || !screen) return;
     SetViewportExtEx(screen, z.extent.cx, z.extent.cy, nullptr);
     OffsetViewportOrgEx(screen, z.offset.x, z.offset.y, nullptr);
+}
+
+ScreenMapping::ScreenMapping(Scene& sc, const Simulation& sim, Kind kind) {
+    if (!sc.zoom.active || !sc.screen.dc) return;
+    dc_ = sc.screen.dc;
+    GetViewportExtEx(dc_, &extent_);
+    GetViewportOrgEx(dc_, &origin_);
+    reset_viewport(sc, sim);
+    if (kind == Zoomed) apply_replay_zoom(sc);
+}
+
+ScreenMapping::~ScreenMapping() {
+    if (!dc_) return;
+    SetViewportExtEx(dc_, extent_.cx, extent_.cy, nullptr);
+    SetViewportOrgEx(dc_, origin_.x, origin_.y, nullptr);
 }
 
 void draw_play_area_frame(Scene& sc, const Simulation& sim) {

@@ -64,6 +64,22 @@ void twinkle_starfield(Scene& sc, Simulation& sim);
 void reset_viewport(Scene& sc, const Simulation& sim);
 // Switches the screen to the zoomed mapping of the replay.
 void apply_replay_zoom(Scene& sc);
+// Draws in the plain or the replay's zoomed mapping for the scope's life and
+// then puts back the mapping that was set. Does nothing unless a replay is
+// zoomed (there is only the plain mapping then).
+class ScreenMapping {
+public:
+    enum Kind { Plain, Zoomed };
+    ScreenMapping(Scene& sc, const Simulation& sim, Kind kind);
+    ~ScreenMapping();
+    ScreenMapping(const ScreenMapping&) = delete;
+    ScreenMapping& operator=(const ScreenMapping&) = delete;
+
+private:
+    HDC dc_ = nullptr;
+    SIZE extent_{};
+    POINT origin_{};
+};
 // The one-pixel frame just outside the play area of a wide screen.
 void draw_play_area_frame(Scene& sc, const Simulation& sim);
 

@@ -12,6 +12,7 @@
 #include "saver/sim/flight.h"
 #include "saver/sim/last_launch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -156,6 +157,16 @@ bool collect_record(const MetaRecord& record, void* context) {
     return true;
 }
 
+// The isotropic mapping shrinks the extent of the axis with the larger
+// scale until both match; the zoom does it beforehand, so that the offsets
+// are worked out with the scales the screen will really use.
+void keep_isotropic(SIZE* extent, SIZE whole) {
+    if (whole.cx <= 0 || whole.cy <= 0 || extent->cx <= 0 || extent->cy <= 0) return;
+    const int64_t ex = extent->cx, ey = extent->cy;
+    if (ex * whole.cy < ey * whole.cx) extent->cy = static_cast<int32_t>(std::max<int64_t>(1, whole.cy * ex / whole.cx));
+    else extent->cx = static_cast<int32_t>(std::max<int64_t>(1, whole.cx * ey / whole.cy));
+}
+
 }  // namespace
 
 ReplayFit fit_replay_zoom(const RECT& area, SIZE whole, int32_t left, int32_t right, int32_t top, int32_t bottom) {
@@ -170,10 +181,19 @@ ReplayFit fit_replay_zoom(const RECT& area, SIZE whole, int32_t left, int32_t ri
     double factor = h / room_h >= w / room_w ? h / room_h : w / room_w;
     if (!(factor >= 1.0)) factor = 1.0;  // a replay is never enlarged
     fit.factor = factor;
-    fit.offset.x = static_cast<int32_t>(((room_w - w / factor) / 2 - left + kFitMargin / 2) / factor);
-    fit.offset.y = static_cast<int32_t>(((room_h - h / factor) / 2 - top + kFitMargin / 2) / factor);
     fit.extent.cx = static_cast<int32_t>(whole.cx / factor);
     fit.extent.cy = static_cast<int32_t>(whole.cy / factor);
+    keep_isotropic(&fit.extent, whole);
+    // The offset moves the viewport origin, in screen pixels: the box's
+    // corner lands at scale x corner, so it is shifted to the margin plus
+    // half the room the box leaves. Dividing the margin and the spare room
+    // by the factor as well (as the old formula did) put a box limited by
+    // its height far left of centre and any zoomed box too high and left.
+    const double scale_x = whole.cx > 0 ? static_cast<double>(fit.extent.cx) / whole.cx : 1 / factor;
+    const double scale_y = whole.cy > 0 ? static_cast<double>(fit.extent.cy) / whole.cy : 1 / factor;
+    const double margin = kFitMargin / 2;
+    fit.offset.x = static_cast<int32_t>(std::lround(margin + (room_w - w * scale_x) / 2 - left * scale_x));
+    fit.offset.y = static_cast<int32_t>(std::lround(margin + (room_h - h * scale_y) / 2 - top * scale_y));
     return fit;
 }
 

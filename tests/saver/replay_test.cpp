@@ -5,8 +5,10 @@
 #include "records/formats.h"
 #include "records/record_area.h"
 #include "records/record_writer.h"
+#include "saver/scene/scene.h"
 #include "saver/sim/last_launch.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -67,6 +69,12 @@ protected:
         slot.launch.max_x = sim.comet.max_x;
         slot.launch.min_y = sim.comet.min_y;
         slot.launch.max_y = sim.comet.max_y;
+        if (stored_box_too_large) {  // a path as large as the flight's limits
+            slot.launch.min_x = -400;
+            slot.launch.max_x = 1200;
+            slot.launch.min_y = -300;
+            slot.launch.max_y = 900;
+        }
         slot.comet = start;
         store_scrambled(slot.caption1.data(), slot.caption1.size(), "World record", slot.key);
         slot.value = 1234;
@@ -107,7 +115,17 @@ protected:
         return false;
     }
 
+    // The screen's mapping as the saver sets it up for a zoomed replay.
+    void use_zoomable_mapping() {
+        HDC dc = scene.screen.dc;
+        SetMapMode(dc, MM_ISOTROPIC);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, 800, 600, nullptr);
+        reset_viewport(scene, sim);
+    }
+
     std::string record_path;
+    bool stored_box_too_large = false;
     CometBlock start;
     uint32_t flown_pixels = 0;
     std::vector<MetaRecord> flown;
@@ -207,10 +225,99 @@ TEST(ReplayZoomTest, APathTwiceTheRoomGetsFactorTwoAndIsCentred) {
     const RECT area{0, 0, 800, 600};
     const ReplayFit fit = fit_replay_zoom(area, SIZE{800, 600}, -360, 1160, 100, 300);
     EXPECT_DOUBLE_EQ(fit.factor, 2.0);
-    EXPECT_EQ(fit.offset.x, 190);  // ((760 - 760) / 2 + 360 + 20) / 2
-    EXPECT_EQ(fit.offset.y, 75);   // ((560 - 100) / 2 - 100 + 20) / 2
+    EXPECT_EQ(fit.offset.x, 200);  // -360 / 2 + 200 = 20: the margin
+    EXPECT_EQ(fit.offset.y, 200);  // 100 / 2 + 200 = 250 = (600 - 100) / 2
     EXPECT_EQ(fit.extent.cx, 400);
     EXPECT_EQ(fit.extent.cy, 300);
+}
+
+// Once a zoomed replay has ended the screen is back at real size; its tail
+// fades where it was drawn. Every tail pixel on the screen at the end is
+// erased in the end, and no other pixel changes.
+TEST_F(ReplayTest, AZoomedReplaysTailFadesWhereItWasDrawn) {
+    stored_box_too_large = true;
+    fly_and_store_record();
+    Settings& s = sim.settings;
+    s.trail = 1;
+    s.trail_density = 10;
+    derive_trail_figures(&s);
+    s.background_stars = 0;  // the twinkle would change pixels as well
+    request_replay('P', kRecordNumber, 1, 0);
+    use_zoomable_mapping();
+    run_replay();
+    ASSERT_EQ(sim.state, ReplayShown);
+    ASSERT_EQ(scene.zoom.active, 1);
+    ASSERT_GT(scene.particles.count, 0);
+
+    Surface expected = screen;
+    HDC dc = scene.screen.dc;
+    {
+        ScreenMapping zoomed(scene, sim, ScreenMapping::Zoomed);
+        for (const CometParticle* p = scene.particles.head; p; p = p->next) {
+            if (p->age == 0) continue;
+            POINT d{p->drawn_x, p->drawn_y};
+            LPtoDP(dc, &d, 1);
+            if (expected.contains(d.x, d.y)) expected.at(d.x, d.y) ^= p->drawn_colour;
+        }
+    }
+    for (int tick = 0; tick < 10000 && scene.particles.count > 0; ++tick) step_animation(saver);
+    ASSERT_EQ(scene.particles.count, 0);
+    int differing = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) differing += screen.at(x, y) != expected.at(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    SetMapMode(dc, MM_TEXT);
+}
+
+// A recorded box that does not fit, taken through the screen's real zoomed
+// mapping: where it lands against the play area's place on the screen.
+struct ZoomCase {
+    const char* what;
+    SIZE screen;
+    RECT box;
+    double factor;
+    bool height_limited;
+};
+
+TEST_F(ReplayTest, AZoomedBoxIsCentredWithATwentyUnitMargin) {
+    const ZoomCase cases[] = {
+        {"twice as wide as the room", {800, 600}, {-360, 100, 1160, 300}, 2.0, false},
+        {"three times as tall", {800, 600}, {100, -560, 300, 1120}, 3.0, true},
+        {"longest orbit limited by its height", {800, 600}, {-200, -300, 1000, 900}, 1200.0 / 560, true},
+        {"wide, on a wide screen", {1024, 768}, {-360, 100, 1160, 300}, 2.0, false},
+        {"tall, on a wide screen", {1920, 1080}, {-300, -400, 900, 1000}, 2.5, true},
+    };
+    for (const ZoomCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen& s = scene.screen;
+        s.client = RECT{0, 0, c.screen.cx, c.screen.cy};
+        s.wide_screen = c.screen.cx > 800 ? 1 : 0;
+        SetMapMode(s.dc, MM_ISOTROPIC);
+        SetWindowExtEx(s.dc, c.screen.cx, c.screen.cy, nullptr);
+        const ReplayFit fit = fit_replay_zoom(sim.play_area, c.screen, c.box.left, c.box.right, c.box.top,
+                                              c.box.bottom);
+        EXPECT_NEAR(fit.factor, c.factor, 1e-9);
+        scene.zoom.active = 1;
+        scene.zoom.extent = fit.extent;
+        scene.zoom.offset = fit.offset;
+        reset_viewport(scene, sim);
+        POINT area[2] = {{0, 0}, {800, 600}};
+        LPtoDP(s.dc, area, 2);
+        apply_replay_zoom(scene);
+        POINT box[2] = {{c.box.left, c.box.top}, {c.box.right, c.box.bottom}};
+        LPtoDP(s.dc, box, 2);
+        SetMapMode(s.dc, MM_TEXT);
+        const int left = box[0].x - area[0].x, right = area[1].x - box[1].x;
+        const int top = box[0].y - area[0].y, bottom = area[1].y - box[1].y;
+        EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
+        EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
+        // The zoomed extent is whole pixels: the box may come out a little
+        // smaller than the room, never larger.
+        const int margin = c.height_limited ? top : left;
+        EXPECT_GE(margin, 19);
+        EXPECT_LE(margin, 23);
+    }
 }
 
 TEST(ReplayZoomTest, APathThatFitsKeepsTheRealSize) {

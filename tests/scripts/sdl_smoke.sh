@@ -14,48 +14,9 @@ probe=$build/tests/programs/x11_probe
 zarvi32=$build/saver/zarvi32
 title="Zarvi SDL smoke"
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "SKIP: Xvfb is not installed (scripts/bootstrap installs it)"
-    exit 0
-fi
-for program in "$saver" "$probe" "$zarvi32"; do
-    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
-
-tmp=$(mktemp -d)
-pids=()
-# Whatever is still running gets SIGTERM, and SIGKILL if it ignores that.
-cleanup() {
-    exec 4>&- 5>&- 6>&- 7>&- 2>/dev/null
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do
-        for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $* (DISPLAY=${DISPLAY:-})"
-    for log in "$tmp"/*.out "$tmp"/*.err; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
-    done
-    exit 1
-}
-
-# Runs a command until it succeeds, for up to about 10 seconds; its last
-# output is left in $tmp/last.
-retry() {
-    local i
-    for i in $(seq 100); do
-        "$@" >"$tmp/last" 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_setup "$saver" "$probe" "$zarvi32"
+xvfb_before_cleanup() { exec 4>&- 5>&- 6>&- 7>&- 2>/dev/null; }
 
 # Waits for a background process and checks it ended cleanly.
 expect_clean_exit() {
@@ -71,15 +32,6 @@ expect_clean_exit() {
 
 # The saver's sounds go to a file, so the test hears them.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/audio.raw"
-# SDL's D-Bus connection leaks inside libdbus; that is not ours.
-printf 'leak:libdbus\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp:print_suppressions=0"
-# Mesa's GL driver leaks too, but SDL unloads it before LeakSanitizer looks,
-# so its leaks cannot be told from ours: sanitized builds draw in software.
-if ldd "$saver" 2>/dev/null | grep -q libasan; then
-    export SDL_RENDER_DRIVER=software
-fi
-unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # ---- no display: one line, no crash --------------------------------------
 env -u DISPLAY "$saver" --window >"$tmp/nodisplay.out" 2>"$tmp/nodisplay.err"
@@ -89,14 +41,7 @@ status=$?
 echo "ok: without a display the saver fails cleanly (status $status)"
 
 # ---- the X server ----------------------------------------------------------
-# -noreset: by default the server resets whenever its last client leaves
-# (each probe does), and a saver that connects during a reset is turned away.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.err" &
-xvfb=$!
-pids+=($xvfb)
-retry grep -q . "$tmp/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-retry "$probe" ping || fail "Xvfb does not answer"
+xvfb_start 1280x1024x24
 
 # ---- windows of its own: --window, then full screen -----------------------
 # The window is looked up afresh each time: SDL may remake it once.

@@ -1,13 +1,15 @@
 // The flight's hot loop: one sub-step of integration per star, with one
 // square root and one division each. Timed per star-step beside a loop of
-// only those square roots and divisions, the floor the integration cannot
-// go below; the ratio of the two is printed at the end.
+// only those square roots and divisions done two at a time (SSE2), the floor
+// the paired integration cannot go below, and beside the one-at-a-time floor
+// and loop of before; the ratios are printed at the end.
 #include "saver/sim/flight.h"
 #include "saver/sim/simulation.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <emmintrin.h>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -51,8 +53,10 @@ void count_star_steps(benchmark::State& state, int n) {
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 
+using IntegrateFn = int32_t (*)(Simulation&, const FlightSetup&, Pull*);
+
 // One iteration: one tick of sub-steps of the comet's integration.
-void BM_Integration(benchmark::State& state) {
+void run_integration(benchmark::State& state, IntegrateFn integrate) {
     const int n = static_cast<int>(state.range(0));
     FlightSetup setup;
     Simulation sim;
@@ -61,12 +65,15 @@ void BM_Integration(benchmark::State& state) {
         for (int32_t k = 0; k < kSubStepsPerTick; ++k) {
             Pull pull;
             // An orbit that ends starts over (rarely: every few hundred ticks).
-            if (integrate_sub_step(sim, setup, &pull) >= 0 || far_away(sim.comet)) sim.comet = start;
+            if (integrate(sim, setup, &pull) >= 0 || far_away(sim.comet)) sim.comet = start;
         }
         benchmark::DoNotOptimize(sim.comet.x);
     }
     count_star_steps(state, n);
 }
+
+void BM_Integration(benchmark::State& state) { run_integration(state, integrate_sub_step); }
+void BM_IntegrationPlain(benchmark::State& state) { run_integration(state, integrate_sub_step_plain); }
 
 // The same number of square roots and divisions, nothing else.
 void BM_SqrtDivFloor(benchmark::State& state) {
@@ -95,7 +102,40 @@ void BM_SqrtDivFloor(benchmark::State& state) {
     count_star_steps(state, n);
 }
 
+// The same two at a time, as the paired loop takes them.
+void BM_SqrtDivFloorPaired(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FlightSetup setup;
+    Simulation sim;
+    set_up_flight(sim, n, &setup);
+    alignas(16) double r2s[kMaxStars + 1] = {};
+    alignas(16) double mass[kMaxStars + 1] = {};
+    for (int i = 0; i < n; ++i) {
+        double dx = setup.x[i] - 400, dy = setup.y[i] - 300;
+        r2s[i] = dx * dx + dy * dy + 1;
+        mass[i] = setup.mass[i];
+    }
+    if (n % 2) r2s[n] = 1;  // the odd star's idle partner
+    double wobble = 0;
+    for (auto _ : state) {
+        __m128d acc = _mm_setzero_pd();
+        for (int32_t k = 0; k < kSubStepsPerTick; ++k) {
+            const __m128d w = _mm_set1_pd(wobble);
+            for (int i = 0; i < n; i += 2) {
+                const __m128d r2 = _mm_add_pd(_mm_load_pd(&r2s[i]), w);
+                const __m128d r = _mm_sqrt_pd(r2);
+                acc = _mm_add_pd(acc, _mm_div_pd(_mm_load_pd(&mass[i]), _mm_mul_pd(r2, r)));
+            }
+            wobble = _mm_cvtsd_f64(acc) * 1e-300;  // keeps every step's values fresh
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+    count_star_steps(state, n);
+}
+
 BENCHMARK(BM_Integration)->Arg(20)->Arg(25);
+BENCHMARK(BM_IntegrationPlain)->Arg(20)->Arg(25);
+BENCHMARK(BM_SqrtDivFloorPaired)->Arg(20)->Arg(25);
 BENCHMARK(BM_SqrtDivFloor)->Arg(20)->Arg(25);
 
 // The console report, then how far the integration is from the floor.
@@ -111,15 +151,21 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const char* stars : {"20", "25"}) {
-            auto flight = ns_.find(std::string("BM_Integration/") + stars);
-            auto floor = ns_.find(std::string("BM_SqrtDivFloor/") + stars);
-            if (flight == ns_.end() || floor == ns_.end() || floor->second <= 0) continue;
-            std::printf("%s stars: %.2f ns per star-step, sqrt+div floor %.2f ns: %.2f x the floor\n", stars,
-                        flight->second, floor->second, flight->second / floor->second);
+            const double paired = ns("BM_Integration/", stars), plain = ns("BM_IntegrationPlain/", stars);
+            const double floor = ns("BM_SqrtDivFloorPaired/", stars), old_floor = ns("BM_SqrtDivFloor/", stars);
+            if (paired <= 0 || plain <= 0 || floor <= 0 || old_floor <= 0) continue;
+            std::printf("%s stars: %.2f ns per star-step (one at a time %.2f ns, %.2f x faster); "
+                        "at %.2f of the paired sqrt+div floor of %.2f ns (goal at least 0.8); "
+                        "old floor %.2f ns one at a time, the plain loop at %.2f of it\n",
+                        stars, paired, plain, plain / paired, floor / paired, floor, old_floor, old_floor / plain);
         }
     }
 
 private:
+    double ns(const char* name, const char* stars) const {
+        auto it = ns_.find(std::string(name) + stars);
+        return it == ns_.end() ? 0 : it->second;
+    }
     std::map<std::string, double> ns_;
 };
 

@@ -1,11 +1,5 @@
 #include "saver/sim/comet.h"
 
-namespace {
-
-constexpr double kPixelLimit = 1000000000.0;  // far beyond any area, well inside int32
-
-}  // namespace
-
 void reset_orbit_measures(Comet& c) {
     c.pixel_count = 0;
     c.near_pass_count = -1;
@@ -49,12 +43,6 @@ COLORREF near_highlight_colour(const Comet& c) {
 }
 
 double stored_comet_colour(const Comet& c) { return c.red + 256.0 * c.green + 65536.0 * c.blue; }
-
-bool truncate_to_pixel(double v, int32_t* out) {
-    if (!(v > -kPixelLimit && v < kPixelLimit)) return false;
-    *out = static_cast<int32_t>(v);
-    return true;
-}
 
 void place_comet(Comet& c, const CometBlock& start) {
     c.x = start.x0;

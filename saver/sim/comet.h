@@ -63,5 +63,11 @@ void start_extremes_at_launch_pixel(Comet& c);
 void colour_comet_from_stored(Comet& c, double stored, COLORREF fallback);
 
 // A double truncated toward zero into a pixel coordinate; false when the
-// value is not a number or lies beyond any coordinate we draw at.
-bool truncate_to_pixel(double v, int32_t* out);
+// value is not a number or lies beyond any coordinate we draw at. Inline:
+// the flight asks twice a sub-step.
+inline bool truncate_to_pixel(double v, int32_t* out) {
+    constexpr double kPixelLimit = 1000000000.0;  // far beyond any area, well inside int32
+    if (!(v > -kPixelLimit && v < kPixelLimit)) return false;
+    *out = static_cast<int32_t>(v);
+    return true;
+}

@@ -56,6 +56,9 @@ struct SubStep {
 // Forces, crash test and motion of one sub-step. Returns the index of the
 // star crashed into (the comet then stays where it was), else -1.
 int32_t integrate_sub_step(Simulation& sim, const FlightSetup& setup, Pull* pull);
+// The same one star at a time: the reference the paired loop must equal bit
+// for bit (tests and the benchmark compare them).
+int32_t integrate_sub_step_plain(Simulation& sim, const FlightSetup& setup, Pull* pull);
 // One whole sub-step: integration, escape test and the measures of a new
 // pixel. end is kStillFlying or the end code (a star index, or -2 for an
 // escape).

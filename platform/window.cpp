@@ -27,6 +27,7 @@ struct WindowSystem {
     std::vector<Timer> timers;
     std::unique_ptr<Backend> backend;
     int64_t last_present_ms = -1000000;
+    int64_t next_frame_ms = 0;  // when an animation's next frame may be shown
     std::string last_error;  // why the backend could not open the last window
     void (*peek_hook)() = nullptr;
     unsigned long foreign_owner = 0;  // see SetForeignOwnerHint
@@ -585,13 +586,16 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT rem
 void WaitForNextFrame() {
     if (!g_ws.backend || clock_is_virtual()) return;
     const size_t waiting = g_ws.queue.size();
-    const int64_t due = g_ws.last_present_ms + kPresentInterval;
+    const int64_t due = g_ws.next_frame_ms;
     while (clock_monotonic_ms() < due) {
         poll_backend();
         if (g_ws.peek_hook) g_ws.peek_hook();
         if (g_ws.queue.size() > waiting) break;
         g_ws.backend->wait(due);
     }
+    // The interval counts from the frame's start: a slow present (a large
+    // screen drawn in software) eats into it instead of adding to it.
+    g_ws.next_frame_ms = clock_monotonic_ms() + kPresentInterval;
     present_dirty_windows();
 }
 
@@ -693,6 +697,7 @@ void reset_window_system() {
     g_ws.windows.clear();
     g_ws.backend.reset();
     g_ws.last_present_ms = -1000000;
+    g_ws.next_frame_ms = 0;
     g_ws.peek_hook = nullptr;
     g_ws.foreign_owner = 0;
     window_forget_cursors();

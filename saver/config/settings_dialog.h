@@ -46,7 +46,7 @@ constexpr int kInitialsLimit = kInitialsCapacity - 1;  // 2
 constexpr int kDataDirectoryTyped = 259;
 constexpr int kStopOrbitsTyped = 99;
 
-const DialogTemplate& settings_dialog_template();
+DialogTemplate settings_dialog_template();
 
 // Runs the dialog modally over owner (may be null). Returns 1 after OK,
 // 0 after Cancel, -1 when it could not be shown.

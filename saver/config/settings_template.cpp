@@ -114,7 +114,4 @@ DialogTemplate make_settings_template() {
 
 }  // namespace
 
-const DialogTemplate& settings_dialog_template() {
-    static const DialogTemplate t = make_settings_template();
-    return t;
-}
+DialogTemplate settings_dialog_template() { return make_settings_template(); }

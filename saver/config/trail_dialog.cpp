@@ -153,10 +153,7 @@ int32_t trail_density_at(int position) {
     return static_cast<int32_t>(std::exp((kTrailDensityPositions - position) / 100.0));
 }
 
-const DialogTemplate& trail_dialog_template() {
-    static const DialogTemplate t = make_trail_template();
-    return t;
-}
+DialogTemplate trail_dialog_template() { return make_trail_template(); }
 
 INT_PTR run_trail_dialog(HWND owner, const ConfigServices& services) {
     TrailDialog st;

@@ -26,7 +26,7 @@ int trail_density_position(int32_t density);
 // density = trunc(e ^ ((700 - position) / 100)).
 int32_t trail_density_at(int position);
 
-const DialogTemplate& trail_dialog_template();
+DialogTemplate trail_dialog_template();
 
 // Runs the dialog modally over owner. 1 after OK (or when the window is
 // closed, which writes nothing), 0 after Cancel.

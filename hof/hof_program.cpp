@@ -2,6 +2,7 @@
 
 #include "effects/sounds.h"
 #include "hof/about_box.h"
+#include "hof/champions_window.h"
 #include "hof/main_window.h"
 #include "hof/menus.h"
 #include "hof/settings_dialog.h"
@@ -14,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/png.h"
 #include "platform/random.h"
+#include "platform/registry.h"
 #include "platform/termination.h"
 #include "records/formats.h"
 #include "records/record_area.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 const char* const kHofUsage =
     "usage: zarvihof [--headless [--seconds N] [--screenshot FILE] [--seed S]]\n"
@@ -33,7 +36,7 @@ const char* const kHofUsage =
     "  --all-time         show the all-time records\n"
     "  --menu N           headless: open menu N of the bar (0 File .. 6 Help) for the picture\n"
     "  --window NAME      headless: open the viewer's window NAME (about, settings,\n"
-    "                     statistics) and\n"
+    "                     statistics, champions) and\n"
     "                     make the --screenshot of it\n"
     "  --help, --version\n";
 
@@ -63,8 +66,9 @@ constexpr WindowChoice kWindowChoices[] = {
     {"about", kCmdAbout},
     {"settings", kCmdHofSettings},
     {"statistics", kCmdShowStatistics},
+    {"champions", kIdChamps},
 };
-constexpr const char* kWindowNames = "about, settings, statistics";
+constexpr const char* kWindowNames = "about, settings, statistics, champions";
 
 // The command that opens a window named on the command line; 0 for none.
 int window_command(const std::string& name) {
@@ -197,9 +201,21 @@ void open_menu_for_picture(HofWindow* window, int position) {
 // The viewer's other windows, each open at most once.
 struct ViewerWindows {
     StatisticsWindow statistics;
+    ChampionsWindow champions;
 };
 
+void open_champions(HofWindow* window, ChampionsWindow* champions) {
+    const time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    DWORD speed = 100;
+    reg_get_dword(kZarviSettingsKey, "Animation Speed", &speed);
+    open_champions_window(champions, data_file_path(window->model.settings.data_directory, "ZACH.DAT"),
+                          local.tm_year + 1900, local.tm_mon + 1, static_cast<int>(speed), window->pictures.icon);
+}
+
 void install_window_hooks(HofWindow* window, ViewerWindows* windows) {
+    window->hooks.open_champions = [window, windows](HWND) { open_champions(window, &windows->champions); };
     window->hooks.open_statistics = [window, windows](HWND) {
         open_statistics_window(&windows->statistics,
                                data_file_path(window->model.settings.data_directory, kStatisticsDirectory),
@@ -241,7 +257,9 @@ HWND open_named_window(const HofCommand& cmd, HofWindow* window, const ViewerWin
         set_modal_idle_hook(picture_modal_and_close, &picture);
     }
     hof_command(window, command);
-    if (!modal) return command == kCmdShowStatistics ? windows.statistics.hwnd : window->hwnd;
+    if (command == kCmdShowStatistics) return windows.statistics.hwnd;
+    if (command == kIdChamps) return windows.champions.hwnd;
+    if (!modal) return window->hwnd;
     set_modal_idle_hook(nullptr, nullptr);
     *pictured = true;
     if (picture.failed) *screenshot_failed = true;

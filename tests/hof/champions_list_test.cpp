@@ -45,3 +45,51 @@ TEST(ChampionsScroll, UpStopsAtTheTopDownHasNoLimit) {
     EXPECT_EQ(champion_date_text(0, 2000), "");
     EXPECT_EQ(champion_date_text(12, 2026), "December, 2026");
 }
+
+#include "effects/explosions.h"
+#include "hof/champions_window.h"
+#include "platform/dialog.h"
+#include "platform/headless/headless_backend.h"
+
+TEST_F(ChampionsListTest, WindowOpensOnceScrollsAndStopsItsFireworksWhenInactive) {
+    const std::string path = data_path("ZACH.DAT");
+    ASSERT_TRUE(write_champions_entry(path, {9, 1998, "Kim", "Ann"}));
+    ChampionsWindow w;
+    open_champions_window(&w, path, 1998, 10, 100, nullptr);
+    ASSERT_NE(w.hwnd, nullptr);
+    const HWND first = w.hwnd;
+    open_champions_window(&w, path, 1998, 10, 100, nullptr);
+    EXPECT_EQ(w.hwnd, first);
+    EXPECT_EQ(w.lines.size(), 3u);  // August (blank), September, the heading
+    EXPECT_EQ(w.length_base, 300);
+    SendMessage(w.hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    PumpWaitingMessages();
+    EXPECT_TRUE(w.effect_running);
+    SendMessage(w.hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(w.effect_running);
+    SendMessage(w.hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(w.effect_running);
+
+    // Holding "scroll down" moves the list up with no limit and stops the
+    // fireworks; letting go starts them again. Up stops at the top.
+    HWND down = GetDlgItem(w.hwnd, kChampionsScrollDownId);
+    ASSERT_NE(down, nullptr);
+    SendMessage(down, BM_SETSTATE, 1, 0);
+    PumpWaitingMessages();
+    EXPECT_FALSE(w.effect_running);
+    for (int i = 0; i < 50; ++i) SendMessage(w.hwnd, WM_TIMER, kTimerChampionsScroll, 0);
+    EXPECT_EQ(w.offset, -200);
+    SendMessage(down, BM_SETSTATE, 0, 0);
+    PumpWaitingMessages();
+    EXPECT_TRUE(w.effect_running);
+    HWND up = GetDlgItem(w.hwnd, kChampionsScrollUpId);
+    SendMessage(up, BM_SETSTATE, 1, 0);
+    PumpWaitingMessages();
+    for (int i = 0; i < 80; ++i) SendMessage(w.hwnd, WM_TIMER, kTimerChampionsScroll, 0);
+    EXPECT_EQ(w.offset, 0);
+    SendMessage(up, BM_SETSTATE, 0, 0);
+    PumpWaitingMessages();
+    DestroyWindow(w.hwnd);
+    EXPECT_EQ(w.hwnd, nullptr);
+    EXPECT_EQ(g_explosions.head, nullptr);
+}

@@ -2,9 +2,11 @@
 
 #include "effects/sounds.h"
 #include "hof/about_box.h"
+#include "hof/champions_window.h"
 #include "hof/main_window.h"
 #include "hof/menus.h"
 #include "hof/settings_dialog.h"
+#include "hof/statistics_window.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -13,13 +15,16 @@
 #include "platform/msgbox.h"
 #include "platform/png.h"
 #include "platform/random.h"
+#include "platform/registry.h"
 #include "platform/termination.h"
+#include "records/formats.h"
 #include "records/record_area.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 const char* const kHofUsage =
     "usage: zarvihof [--headless [--seconds N] [--screenshot FILE] [--seed S]]\n"
@@ -30,7 +35,8 @@ const char* const kHofUsage =
     "  --open FILE        show a record file, as File > Open does\n"
     "  --all-time         show the all-time records\n"
     "  --menu N           headless: open menu N of the bar (0 File .. 6 Help) for the picture\n"
-    "  --window NAME      headless: open the viewer's window NAME (about, settings) and\n"
+    "  --window NAME      headless: open the viewer's window NAME (about, settings,\n"
+    "                     statistics, champions) and\n"
     "                     make the --screenshot of it\n"
     "  --help, --version\n";
 
@@ -59,8 +65,10 @@ struct WindowChoice {
 constexpr WindowChoice kWindowChoices[] = {
     {"about", kCmdAbout},
     {"settings", kCmdHofSettings},
+    {"statistics", kCmdShowStatistics},
+    {"champions", kIdChamps},
 };
-constexpr const char* kWindowNames = "about, settings";
+constexpr const char* kWindowNames = "about, settings, statistics, champions";
 
 // The command that opens a window named on the command line; 0 for none.
 int window_command(const std::string& name) {
@@ -190,7 +198,29 @@ void open_menu_for_picture(HofWindow* window, int position) {
     }
 }
 
-void install_window_hooks(HofWindow* window) {
+// The viewer's other windows, each open at most once.
+struct ViewerWindows {
+    StatisticsWindow statistics;
+    ChampionsWindow champions;
+};
+
+void open_champions(HofWindow* window, ChampionsWindow* champions) {
+    const time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    DWORD speed = 100;
+    reg_get_dword(kZarviSettingsKey, "Animation Speed", &speed);
+    open_champions_window(champions, data_file_path(window->model.settings.data_directory, "ZACH.DAT"),
+                          local.tm_year + 1900, local.tm_mon + 1, static_cast<int>(speed), window->pictures.icon);
+}
+
+void install_window_hooks(HofWindow* window, ViewerWindows* windows) {
+    window->hooks.open_champions = [window, windows](HWND) { open_champions(window, &windows->champions); };
+    window->hooks.open_statistics = [window, windows](HWND) {
+        open_statistics_window(&windows->statistics,
+                               data_file_path(window->model.settings.data_directory, kStatisticsDirectory),
+                               window->pictures.icon);
+    };
     window->hooks.about = [](HWND owner) { show_about_box(owner, desktop_about_request()); };
     window->hooks.hof_settings = [window](HWND owner) { show_hof_settings_dialog(owner, &window->model); };
 }
@@ -213,9 +243,10 @@ void picture_modal_and_close(HWND modal, void* context) {
 
 // Opens the window the command line names; a modal one is pictured at once
 // (then the main window takes no picture).
-void open_named_window(const HofCommand& cmd, HofWindow* window, bool* screenshot_failed, bool* pictured) {
+HWND open_named_window(const HofCommand& cmd, HofWindow* window, const ViewerWindows& windows,
+                       bool* screenshot_failed, bool* pictured) {
     const int command = window_command(cmd.window);
-    if (!command) return;
+    if (!command) return window->hwnd;
     const bool modal = command == kCmdAbout || command == kCmdHofSettings;
     ModalPicture picture{cmd.screenshot};
     if (modal) {
@@ -226,15 +257,19 @@ void open_named_window(const HofCommand& cmd, HofWindow* window, bool* screensho
         set_modal_idle_hook(picture_modal_and_close, &picture);
     }
     hof_command(window, command);
-    if (!modal) return;
+    if (command == kCmdShowStatistics) return windows.statistics.hwnd;
+    if (command == kIdChamps) return windows.champions.hwnd;
+    if (!modal) return window->hwnd;
     set_modal_idle_hook(nullptr, nullptr);
     *pictured = true;
     if (picture.failed) *screenshot_failed = true;
+    return window->hwnd;
 }
 
 // Dispatches messages until the virtual time is up (headless) or the window
 // has gone; returns the quit code.
-int message_loop(const HofCommand& cmd, HofWindow* window, bool pictured, bool* screenshot_failed) {
+// picture: the window the screenshot shows (nullptr: none, it was taken).
+int message_loop(const HofCommand& cmd, HofWindow* window, HWND picture, bool* screenshot_failed) {
     const int64_t end_ms = clock_monotonic_ms() + static_cast<int64_t>(cmd.seconds * 1000.0);
     bool ending = false;
     MSG msg;
@@ -252,7 +287,8 @@ int message_loop(const HofCommand& cmd, HofWindow* window, bool pictured, bool* 
             ending = true;
             if (IsWindow(window->hwnd)) show_blinking_cells(window);
             if (IsWindow(window->hwnd) && cmd.menu >= 0) open_menu_for_picture(window, cmd.menu);
-            if (!pictured && !cmd.screenshot.empty() && !write_screenshot(window->hwnd, cmd.screenshot)) *screenshot_failed = true;
+            if (picture && IsWindow(picture) && !cmd.screenshot.empty() && !write_screenshot(picture, cmd.screenshot))
+                *screenshot_failed = true;
             if (IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
             continue;
         }
@@ -278,7 +314,8 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
     register_record_sounds();
     if (!allocate_record_data()) return -1;
     HofWindow window;
-    install_window_hooks(&window);
+    ViewerWindows windows;
+    install_window_hooks(&window, &windows);
     HWND hwnd = create_hof_window(&window, 0);
     if (!hwnd) {
         std::fprintf(stderr, "zarvihof: Couldn't create the dialog window. %s\n", window_creation_error().c_str());
@@ -293,8 +330,9 @@ int run_hof(const HofCommand& cmd, DisplayBackendMaker make_display) {
     if (cmd.all_time) hof_command(&window, kCmdShowAllTime);
     if (!cmd.open_file.empty()) hof_open_file(&window, cmd.open_file);
     bool screenshot_failed = false, pictured = false;
-    if (!cmd.window.empty()) open_named_window(cmd, &window, &screenshot_failed, &pictured);
-    const int code = message_loop(cmd, &window, pictured, &screenshot_failed);
+    HWND picture = hwnd;
+    if (!cmd.window.empty()) picture = open_named_window(cmd, &window, windows, &screenshot_failed, &pictured);
+    const int code = message_loop(cmd, &window, pictured ? nullptr : picture, &screenshot_failed);
     DestroyAcceleratorTable(window.accelerators);
     free_record_data();
     return screenshot_failed ? 1 : code;

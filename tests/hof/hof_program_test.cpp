@@ -31,6 +31,8 @@ TEST(HofCommandLine, GoodAndBadArguments) {
         {{"--screenshot", "a.png"}, false},  // needs --headless
         {{"--headless", "--window", "about", "--screenshot", "a.png"}, true},
         {{"--headless", "--window", "settings"}, true},
+        {{"--headless", "--window", "champions"}, true},
+        {{"--headless", "--window", "statistics", "--screenshot", "s.png"}, true},
         {{"--headless", "--window", "nowhere"}, false},
         {{"--headless", "--window"}, false},
         {{"--window", "about"}, false},  // needs --headless

@@ -23,8 +23,8 @@
 namespace {
 
 // The largest file of ours the checker reads whole (a news file of a busy
-// month is well below this).
-constexpr int64_t kMaxCheckedFile = 64 << 20;
+// month is well below this, a pixel file at most this).
+constexpr int64_t kMaxCheckedFile = kMaxPixelFileSize;
 
 class Checker {
 public:
@@ -57,12 +57,6 @@ private:
     std::map<std::string, std::map<std::string, std::string>> initials_by_month_;  // month -> name -> initials
     std::map<std::string, int64_t> orbits_by_initials_;
 };
-
-std::string path_in(const std::string& directory, const std::string& name) {
-    std::string dir = directory;
-    if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-    return dir + "/" + name;
-}
 
 std::vector<std::string> names_in(const std::string& directory) {
     std::vector<std::string> names;
@@ -324,7 +318,7 @@ void Checker::check_category_statistics(const std::string& path) {
 }
 
 void Checker::check_statistics_folder() {
-    std::string stats = path_in(directory_, kStatisticsDirectory);
+    std::string stats = data_file_path(directory_, kStatisticsDirectory);
     if (!shared_file_exists(stats)) return;
     if (!is_real_directory(stats)) {
         problem(stats, "not a real folder (a link or a file)");
@@ -332,7 +326,7 @@ void Checker::check_statistics_folder() {
     }
     for (const std::string& name : names_in(stats)) {
         if (name == "." || name == "..") continue;
-        std::string path = path_in(stats, name);
+        std::string path = data_file_path(stats, name);
         if (name == kCategoryStatisticsFile) {
             check_category_statistics(path);
         } else if (name == kSiteStatisticsFile ||
@@ -343,7 +337,7 @@ void Checker::check_statistics_folder() {
 }
 
 void Checker::check_file(const std::string& name) {
-    std::string path = path_in(directory_, name);
+    std::string path = data_file_path(directory_, name);
     auto wanted = [&](const std::string& code) { return !code.empty() && (month_.empty() || code == month_); };
     std::string code;
     if (!(code = monthly_code(name, kMonthlyRecordPrefix)).empty()) {
@@ -392,7 +386,7 @@ void Checker::compare_quota_with_statistics() {
         // One launch may be cut short between its count in the user table
         // and its count in the statistics.
         if (quota > counted + 1)
-            problem(path_in(path_in(directory_, kStatisticsDirectory), "STAT" + initials + ".DAT"),
+            problem(data_file_path(data_file_path(directory_, kStatisticsDirectory), "STAT" + initials + ".DAT"),
                     "counts " + std::to_string(counted) + " orbits, the quota counters of the users " +
                         "with initials '" + initials + "' " + std::to_string(quota));
     }

@@ -73,6 +73,7 @@ constexpr int64_t kMaxRecordHistorySize = 6 * 1000000;  // a million records
 constexpr int kMaxStandingsHistoryEntries = 200000;
 constexpr int kMaxInitialsEntries = 4096;
 constexpr int kMaxChampionsEntries = 12 * 1000;
+constexpr int64_t kMaxPixelFileSize = 64 << 20;  // 8 million points, far beyond any orbit's
 
 // ---- Blocks ----
 

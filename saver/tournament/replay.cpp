@@ -128,6 +128,8 @@ bool read_whole_file(const std::string& name, std::vector<uint8_t>* bytes) {
     if (!file) return false;
     const int64_t size = file.size();
     if (size <= 0) return size == 0;
+    // A huge file planted under the name is no picture of an orbit.
+    if (size > kMaxPixelFileSize) return false;
     try {
         bytes->resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -353,6 +355,9 @@ TEST_F(ReplayTest, ShortOrGarbagePixelFilesDoNotCrash) {
     for (int i = 0; i < 8 * 4000 + 5; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) & 0xFF));
     ASSERT_TRUE(write_file(name, garbage));
     EXPECT_EQ(play_pixel_file(scene, sim, scene.screen.dc, name, RGB(0, 255, 0)), 4000u);
+    // A huge file planted under the name is not read into memory at all.
+    ASSERT_EQ(truncate(name.c_str(), off_t(3) << 30), 0);
+    EXPECT_EQ(play_pixel_file(scene, sim, scene.screen.dc, name, RGB(0, 255, 0)), 0u);
 }
 
 TEST_F(ReplayTest, TheProgressBarGrowsOnlyForwardAndSurvivesAnEmptyTotal) {

@@ -7,6 +7,7 @@
 #include "platform/random.h"
 #include "platform/window_internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -112,6 +113,7 @@ void print_usage(const SaverProgram& program) {
         "  --screenshot FILE  headless: write the screen as PNG at the end\n"
         "                     (with /c: the settings dialog as it opens)\n"
         "  --turbo            headless: jump the clock to the next timer\n"
+        "  --scale N          show each pixel N x N (1 to 3; 0: automatic)\n"
         "%s"
         "  --help, --version\n",
         program.name, program.extra_usage ? program.extra_usage : "");
@@ -119,6 +121,32 @@ void print_usage(const SaverProgram& program) {
 
 bool is_own_window(SaverMode mode) {
     return mode == SaverMode::FullScreen || mode == SaverMode::OwnWindow || mode == SaverMode::Headless;
+}
+
+}  // namespace
+
+int choose_display_scale(int asked, int screen_width, int screen_height, int smallest_width, int smallest_height) {
+    if (asked > 0) return std::min(asked, kLargestDisplayScale);
+    int scale = 1;
+    while (scale < kLargestDisplayScale && screen_width / (scale + 1) >= smallest_width &&
+           screen_height / (scale + 1) >= smallest_height)
+        ++scale;
+    return scale;
+}
+
+namespace {
+
+int asked_display_scale(const HostCommand& cmd, const SaverProgram& program) {
+    if (cmd.scale >= 0) return cmd.scale;
+    return program.stored_display_scale ? std::max(program.stored_display_scale(), 0) : 1;
+}
+
+// The scale of the saver's own screen: a preview or a foreign window is
+// shown as it is.
+int display_scale_for(const HostCommand& cmd, const SaverProgram& program, int screen_width, int screen_height) {
+    if (cmd.mode == SaverMode::Preview || cmd.mode == SaverMode::WindowId || cmd.mode == SaverMode::Root) return 1;
+    return choose_display_scale(asked_display_scale(cmd, program), screen_width, screen_height,
+                                program.smallest_width, program.smallest_height);
 }
 
 WindowDesc window_desc_for(const HostCommand& cmd, const SaverProgram& program) {
@@ -131,6 +159,7 @@ WindowDesc window_desc_for(const HostCommand& cmd, const SaverProgram& program) 
         desc.mode = WindowMode::Windowed;
         desc.width = 1024;
         desc.height = 768;
+        desc.scale = display_scale_for(cmd, program, desc.width, desc.height);
         break;
     case SaverMode::Preview:
     case SaverMode::WindowId:
@@ -138,14 +167,21 @@ WindowDesc window_desc_for(const HostCommand& cmd, const SaverProgram& program) 
         desc.mode = WindowMode::Embedded;
         desc.foreign_window = cmd.window_id;  // 0: the root window
         break;
-    case SaverMode::Headless:
+    case SaverMode::Headless: {
+        // Nobody sees a headless screen: it is drawn at its logical size.
+        const int scale = display_scale_for(cmd, program, cmd.width, cmd.height);
         desc.mode = WindowMode::FullScreen;
-        desc.width = cmd.width;
-        desc.height = cmd.height;
+        desc.width = cmd.width / scale;
+        desc.height = cmd.height / scale;
         break;
-    default:
+    }
+    default: {
+        int width = 0, height = 0;
+        if (Backend* b = current_backend()) b->screen_size(&width, &height);
         desc.mode = WindowMode::FullScreen;
+        desc.scale = display_scale_for(cmd, program, width, height);
         break;
+    }
     }
     return desc;
 }
@@ -154,8 +190,9 @@ bool choose_backend(const HostCommand& cmd, const SaverProgram& program) {
     if (cmd.headless) {
         clock_use_virtual(true);
         HeadlessOptions o;
-        o.screen_width = cmd.width;
-        o.screen_height = cmd.height;
+        const int scale = display_scale_for(cmd, program, cmd.width, cmd.height);
+        o.screen_width = cmd.width / scale;
+        o.screen_height = cmd.height / scale;
         o.turbo = cmd.turbo;
         set_backend(make_headless_backend(o));
         return true;
@@ -303,6 +340,13 @@ bool parse_host_command(int argc, char** argv, const SaverProgram& program, Host
                 *error = "--screenshot needs a file name";
                 return false;
             }
+        } else if (name == "scale") {
+            double n = 0;
+            if (!next_value(&v) || !parse_number(v, &n) || n != static_cast<int>(n) || n > kLargestDisplayScale) {
+                *error = "--scale needs a whole number from 0 (automatic) to 3";
+                return false;
+            }
+            cmd.scale = static_cast<int>(n);
         } else if (name == "turbo") {
             cmd.turbo = true;
         } else if (name == "help" || name == "h") {

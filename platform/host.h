@@ -39,6 +39,11 @@ struct SaverProgram {
     std::unique_ptr<Backend> (*make_display_backend)() = nullptr;
     // Called once a headless run has finished, before the window is destroyed.
     void (*after_headless_run)(HWND hwnd) = nullptr;
+    // The display scale the program's settings ask for (0: automatic); a
+    // given --scale overrides it. Automatic is the largest whole number that
+    // keeps the program's screen at least smallest_width x smallest_height.
+    int (*stored_display_scale)() = nullptr;
+    int smallest_width = 0, smallest_height = 0;
 };
 
 // Parses the command line, runs the saver and returns the exit status
@@ -60,8 +65,15 @@ struct HostCommand {
     bool seed_given = false;
     unsigned seed = 0;
     std::string screenshot;
+    int scale = -1;  // --scale N; -1: not given (the program's setting)
     bool help = false, version = false;
 };
+
+constexpr int kLargestDisplayScale = 3;
+// The whole-number scale a screen of screen_width x screen_height is shown
+// at: asked (1 .. kLargestDisplayScale) or, for 0, the largest that keeps the
+// drawn screen at least smallest_width x smallest_height (at least 1).
+int choose_display_scale(int asked, int screen_width, int screen_height, int smallest_width, int smallest_height);
 // Returns false with a one-line message in *error for a bad argument.
 bool parse_host_command(int argc, char** argv, const SaverProgram& program, HostCommand* out,
                         std::string* error);

@@ -162,6 +162,9 @@ struct WindowDesc {
     DWORD style = WS_VISIBLE;
     UINT id = 0;           // control id of a child (GetDlgCtrlID)
     HWND owner = nullptr;  // top-level windows: stays above its owner
+    // Top-level windows: each surface pixel is shown as scale x scale screen
+    // pixels, so the surface is the window's size divided by scale.
+    int scale = 1;
 };
 
 // Creates the window and sends WM_CREATE synchronously; a procedure that

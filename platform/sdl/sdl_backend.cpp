@@ -28,10 +28,20 @@ struct SdlWindow {
     unsigned long foreign_window = 0;
     Presenter presenter;
     PresentPacer pacer;
+    int scale = 1;  // screen pixels a side per surface pixel
     bool gone = false;  // its X window, or the X server, went away under us
 };
 
 void sleep_interruptibly(int ms) { poll(nullptr, 0, ms); }
+
+// Mouse positions arrive in screen pixels of the window; the program works
+// in surface pixels.
+LPARAM surface_position(const InputMessage& m, int scale) {
+    if (scale <= 1 || m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) return m.lParam;
+    const int x = static_cast<int16_t>(m.lParam & 0xFFFF), y = static_cast<int16_t>((m.lParam >> 16) & 0xFFFF);
+    auto down = [scale](int v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+    return MAKELPARAM(down(x), down(y));
+}
 
 class SdlBackend final : public Backend {
 public:
@@ -122,6 +132,10 @@ bool SdlBackend::open_window(HWND hwnd, const WindowDesc& desc, int* width, int*
     }
     x11_survive_connection_loss(window);
     SDL_GetWindowSize(window, width, height);
+    w->scale = w->embedded ? 1 : std::clamp(desc.scale, 1, std::max(1, std::min(*width, *height)));
+    w->presenter.scale = w->scale;
+    *width = std::max(*width / w->scale, 1);
+    *height = std::max(*height / w->scale, 1);
     if (!w->embedded) {
         int x = 0, y = 0;
         SDL_GetWindowPosition(window, &x, &y);
@@ -206,7 +220,7 @@ void SdlBackend::move_window(HWND hwnd, int x, int y, int width, int height) {
     SdlWindow* w = find(hwnd);
     if (!w || w->gone || w->embedded) return;
     SDL_SetWindowPosition(w->window, x, y);
-    SDL_SetWindowSize(w->window, width, height);
+    SDL_SetWindowSize(w->window, width * w->scale, height * w->scale);
 }
 
 void SdlBackend::raise_window(HWND hwnd) {
@@ -357,7 +371,7 @@ void SdlBackend::handle_window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE: report_closed({w->hwnd}); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         w->presenter.whole_needed = true;
-        backend_window_resized(w->hwnd, event.data1, event.data2);
+        backend_window_resized(w->hwnd, std::max(event.data1 / w->scale, 1), std::max(event.data2 / w->scale, 1));
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         w->presenter.whole_needed = true;
@@ -380,7 +394,8 @@ void SdlBackend::post_input(const SDL_Event& event) {
     SdlWindow* w = find_sdl(input_event_window_id(event));
     HWND target = w ? w->hwnd : backend_main_window();
     if (!target) return;
-    for (const InputMessage& m : input_) backend_input(target, m.message, m.wParam, m.lParam);
+    const int scale = w ? w->scale : 1;
+    for (const InputMessage& m : input_) backend_input(target, m.message, m.wParam, surface_position(m, scale));
 }
 
 // The user asked to close: the program may still refuse, so the window

@@ -39,14 +39,25 @@ void convert_row(const uint32_t* from, int count, const SDL_PixelFormat* f, void
     SDL_ConvertPixels(count, 1, kSurfaceFormat, from, count * 4, f->format, to, count * f->BytesPerPixel);
 }
 
-// Copies one surface rectangle (already within both) into the window surface.
-void copy_rect(const Surface& from, SDL_Surface* to, const SDL_Rect& r) {
+// Copies one surface rectangle (already within both) into the window
+// surface, each pixel as scale x scale screen pixels.
+void copy_rect(Presenter* p, const Surface& from, SDL_Surface* to, const SDL_Rect& r) {
     auto* base = static_cast<uint8_t*>(to->pixels);
-    const int bpp = to->format->BytesPerPixel;
+    const int bpp = to->format->BytesPerPixel, scale = p->scale;
     for (int y = r.y; y < r.y + r.h; ++y) {
         const uint32_t* src = &from.pixels[static_cast<size_t>(y) * static_cast<size_t>(from.width) + static_cast<size_t>(r.x)];
-        convert_row(src, r.w, to->format, base + static_cast<size_t>(y) * static_cast<size_t>(to->pitch) +
-                                              static_cast<size_t>(r.x) * static_cast<size_t>(bpp));
+        if (scale > 1) {
+            p->row.resize(static_cast<size_t>(r.w) * static_cast<size_t>(scale));
+            for (int x = 0; x < r.w; ++x)
+                std::fill_n(&p->row[static_cast<size_t>(x) * static_cast<size_t>(scale)], scale, src[x]);
+            src = p->row.data();
+        }
+        for (int k = 0; k < scale; ++k) {
+            const size_t screen_y = static_cast<size_t>(y) * static_cast<size_t>(scale) + static_cast<size_t>(k);
+            convert_row(src, r.w * scale, to->format,
+                        base + screen_y * static_cast<size_t>(to->pitch) +
+                            static_cast<size_t>(r.x) * static_cast<size_t>(scale) * static_cast<size_t>(bpp));
+        }
     }
 }
 
@@ -83,7 +94,8 @@ void presenter_show(Presenter* p, const Surface& surface, const std::vector<RECT
     SDL_Surface* target = SDL_GetWindowSurface(p->window);
     if (!target) return report_failure_once(p, "window surface");
     whole = whole || p->whole_needed || target_changed(p, target);
-    const int width = std::min(surface.width, target->w), height = std::min(surface.height, target->h);
+    const int scale = std::max(p->scale, 1);
+    const int width = std::min(surface.width, target->w / scale), height = std::min(surface.height, target->h / scale);
     p->rects.clear();
     if (whole) {
         p->rects.push_back(SDL_Rect{0, 0, width, height});
@@ -98,7 +110,10 @@ void presenter_show(Presenter* p, const Surface& surface, const std::vector<RECT
     // Any part of the window the surface does not cover yet (during a
     // resize) stays black.
     if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    for (const SDL_Rect& r : p->rects) copy_rect(surface, target, r);
+    for (SDL_Rect& r : p->rects) {
+        copy_rect(p, surface, target, r);
+        r = SDL_Rect{r.x * scale, r.y * scale, r.w * scale, r.h * scale};  // on the screen
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     const int status = whole ? SDL_UpdateWindowSurface(p->window)
                              : SDL_UpdateWindowSurfaceRects(p->window, p->rects.data(), static_cast<int>(p->rects.size()));

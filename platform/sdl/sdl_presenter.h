@@ -20,14 +20,16 @@ struct Presenter {
     // The window surface no longer holds our frame (new, resized, exposed).
     bool whole_needed = true;
     bool failure_reported = false;
-    std::vector<uint32_t> row;      // one converted row
+    int scale = 1;                  // screen pixels a side per surface pixel
+    std::vector<uint32_t> row;      // one enlarged row
     std::vector<SDL_Rect> rects;    // window coordinates
 };
 
 bool presenter_open(Presenter* p, SDL_Window* window, std::string* error);
 void presenter_close(Presenter* p);
 // changed: surface rectangles that differ from what was shown; whole: all of
-// it. The part of the window the surface does not cover is black.
+// it. Each is enlarged by the scale with square pixels. The part of the
+// window the surface does not cover is black.
 void presenter_show(Presenter* p, const Surface& surface, const std::vector<RECT>& changed, bool whole);
 
 constexpr int64_t kMinPresentIntervalMs = 10;

@@ -5,6 +5,7 @@
 #include "saver/app/saver.h"
 #include "saver/app/sounds.h"
 #include "saver/config/configure.h"
+#include "saver/config/settings.h"
 #include "saver/scene/screen.h"
 
 #include <memory>
@@ -39,5 +40,10 @@ int main(int argc, char** argv) {
     program.extra_usage = kSaverUsage;
     program.make_display_backend = make_sdl_backend;
     program.after_headless_run = report_headless_run;
+    // Large screens: the picture is enlarged while the screen drawn stays
+    // at least 1024 x 768 (the flight keeps its pixel geometry).
+    program.stored_display_scale = stored_display_scale;
+    program.smallest_width = 1024;
+    program.smallest_height = 768;
     return run_screen_saver(argc, argv, program);
 }

@@ -214,3 +214,8 @@ void load_replay_request(Settings* settings) {
         s.replay_pixels_missing = file_exists(pixel_file_name(s.replay_file, s.replay_number)) ? 0 : 1;
     }
 }
+
+int stored_display_scale() {
+    const int32_t asked = read_setting_dword(nullptr, "Display Scale", 0);
+    return asked >= 0 && asked <= 3 ? asked : 0;
+}

@@ -73,6 +73,10 @@ double read_setting_double(const char* key, const char* name, double default_val
 std::string read_setting_string(const char* key, int capacity, const char* name, const std::string& default_value);
 bool write_setting_dword(const char* name, int32_t value);
 
+// "Display Scale": each pixel shown N x N on large screens; 0 (missing,
+// or a value out of range) is automatic.
+int stored_display_scale();
+
 // The integration time step for an accuracy (1..10).
 double step_for_accuracy(int32_t accuracy);
 void derive_trail_figures(Settings* s);

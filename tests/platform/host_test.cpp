@@ -107,3 +107,31 @@ TEST(HostCommandLine, BadArgumentsAreRefusedWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayScale, AskedOrTheLargestThatKeepsTheScreenBigEnough) {
+    struct Case {
+        int asked, width, height, expected;
+    } cases[] = {
+        {0, 800, 600, 1},     {0, 1024, 768, 1},  {0, 1920, 1080, 1}, {0, 2048, 1536, 2},
+        {0, 2560, 1440, 1},   {0, 3840, 2160, 2}, {0, 4096, 2304, 3}, {0, 7680, 4320, 3},
+        {2, 1024, 768, 2},    {3, 800, 600, 3},   {1, 3840, 2160, 1}, {9, 3840, 2160, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(choose_display_scale(c.asked, c.width, c.height, 1024, 768), c.expected)
+            << c.asked << " at " << c.width << "x" << c.height;
+}
+
+TEST(DisplayScale, CommandLineTakesZeroToThree) {
+    EXPECT_EQ(parse({"--headless"}).cmd.scale, -1);
+    EXPECT_EQ(parse({"--headless", "--scale", "2"}).cmd.scale, 2);
+    EXPECT_EQ(parse({"--scale=0"}).cmd.scale, 0);
+    for (const char* bad : {"4", "-1", "1.5", "x"}) {
+        const Parsed p = parse({"--scale", bad});
+        EXPECT_FALSE(p.ok) << bad;
+        EXPECT_NE(p.error.find("--scale"), std::string::npos) << bad;
+    }
+}
+
+}  // namespace

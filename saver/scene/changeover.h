@@ -84,3 +84,5 @@ int32_t bounce_ground_line(int32_t text_band);
 // Change style 5: the old stars fall to the ground line and bounce up into
 // their new places.
 void bouncing_change(Scene& sc, Simulation& sim, const StarRecord* old_stars, int32_t old_count, int32_t frames);
+// Frames of the bouncing change: more stars bounce longer; never beyond int.
+int bounce_frame_count(int32_t star_count, int32_t frames_setting);

@@ -5,6 +5,7 @@
 #include "saver/scene/scene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -80,6 +81,15 @@ void advance(Scene& sc, const Simulation& sim, Bounce* b, double dt, double mass
 
 }  // namespace
 
+int bounce_frame_count(int32_t star_count, int32_t frames_setting) {
+    const double frames = ((star_count - 15) / 20.0 + 1) * frames_setting;
+    // A hand-edited "Animation Speed" near the top of its range must not
+    // overflow the count (a conversion beyond int is undefined).
+    if (frames >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (frames <= 0) return 0;
+    return static_cast<int>(frames);
+}
+
 void bouncing_change(Scene& sc, Simulation& sim, const StarRecord* old_stars, int32_t old_count,
                      int32_t frames_setting) {
     ChangeOver& co = sc.change_over;
@@ -92,7 +102,7 @@ void bouncing_change(Scene& sc, Simulation& sim, const StarRecord* old_stars, in
         start_falling(&bounces[i], m, ground);
         longest_fall = std::max(longest_fall, fall_time_from(ground, std::min(m->from.y, m->to.y)));
     }
-    const int frames = static_cast<int>(((sim.constellation.count - 15) / 20.0 + 1) * frames_setting);
+    const int frames = bounce_frame_count(sim.constellation.count, frames_setting);
     if (frames <= 0) return;
     const double dt = 2 * longest_fall / frames;
     for (int f = 0; f < frames; ++f) {

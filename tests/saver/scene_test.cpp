@@ -15,6 +15,7 @@
 #include "support/test_env.h"
 #include "saver_fixture.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -354,6 +355,19 @@ TEST_F(SceneTest, TheEndOfTheRunStopsTheChangeAtOnce) {
         }
         MSG m;
         ASSERT_TRUE(PeekMessage(&m, nullptr, end, end, PM_REMOVE)) << "the end stays for the host";
+    }
+}
+
+TEST(BounceFramesTest, MoreStarsBounceLongerAndTheCountNeverOverflows) {
+    const struct {
+        int32_t stars, setting;
+        int frames;
+    } cases[] = {
+        {15, 100, 100}, {20, 100, 125}, {25, 100, 150}, {40, 100, 225}, {5, 100, 50},
+        {20, 0, 0},     {20, -7, 0},    {40, INT32_MAX, INT_MAX},        {20, INT32_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bounce_frame_count(c.stars, c.setting), c.frames) << c.stars << " stars, " << c.setting;
     }
 }
 

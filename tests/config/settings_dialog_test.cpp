@@ -436,16 +436,7 @@ class RenameDialogTest : public SettingsDialogTest {
 protected:
     void SetUp() override {
         SettingsDialogTest::SetUp();
-        ASSERT_TRUE(write_file(monthly_record_path(), RecordFileBuilder()
-                                                          .slot(3, make_record_slot("Pat", 10, 500))
-                                                          .slot(9, make_record_slot("Pat", 10, 500))
-                                                          .slot(10, make_record_slot("Kim", 10, 500))
-                                                          .user("Kim", 0)
-                                                          .user("Pat", 2199 + 8)
-                                                          .bytes()));
-        record_records_held_change("Pat", kCreateHistoryOnly);
-        record_records_held_change("Pat", 2);
-        record_initials("PT", "Pat");
+        ASSERT_TRUE(plant_two_players(monthly_record_path()));
     }
     INT_PTR rename_to(const std::string& name) {
         static std::string wanted;

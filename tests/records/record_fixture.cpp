@@ -42,10 +42,12 @@ RecordFileBuilder& RecordFileBuilder::free_user() {
 #include "platform/waiting_open.h"
 #include "records/data_paths.h"
 #include "records/holding_time.h"
+#include "records/initials_file.h"
 #include "records/record_area.h"
 #include "records/record_history.h"
 #include "records/records_config.h"
 #include "records/records_run.h"
+#include "records/standings_history.h"
 #include "records/standings.h"
 #include "records/users.h"
 
@@ -70,4 +72,18 @@ std::string RecordsTest::data_path(const std::string& name) const {
 
 int64_t december(int day, int hour, int minute, int second) {
     return clock_from_local(2026, 12, day, hour, minute, second);
+}
+
+bool plant_two_players(const std::string& monthly_record_path) {
+    const bool written = write_file(monthly_record_path, RecordFileBuilder()
+                                                             .slot(3, make_record_slot("Pat", 10, 500))
+                                                             .slot(9, make_record_slot("Pat", 10, 500))
+                                                             .slot(10, make_record_slot("Kim", 10, 500))
+                                                             .user("Kim", 0)
+                                                             .user("Pat", 2199 + 8)
+                                                             .bytes());
+    record_records_held_change("Pat", kCreateHistoryOnly);
+    record_records_held_change("Pat", 2);
+    record_initials("PT", "Pat");
+    return written;
 }

@@ -33,5 +33,10 @@ protected:
     std::string monthly_record_path() const { return data_path("ZAWR2612.DAT"); }
 };
 
+// The month of two players a rename works on: "Pat" holds two world records
+// and has flown 8 orbits, "Kim" holds one; Pat's standings history and
+// initials exist too. False when the record file cannot be written.
+bool plant_two_players(const std::string& monthly_record_path);
+
 // Local time in December 2026 as seconds since 1970.
 int64_t december(int day, int hour, int minute = 0, int second = 0);

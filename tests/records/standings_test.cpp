@@ -196,16 +196,7 @@ class RenameTest : public StandingsTest {
 protected:
     void SetUp() override {
         StandingsTest::SetUp();
-        ASSERT_TRUE(write_file(monthly_record_path(), RecordFileBuilder()
-                                                          .slot(3, make_record_slot("Pat", 10, 500))
-                                                          .slot(9, make_record_slot("Pat", 10, 500))
-                                                          .slot(10, make_record_slot("Kim", 10, 500))
-                                                          .user("Kim", 0)
-                                                          .user("Pat", 2199 + 8)
-                                                          .bytes()));
-        record_records_held_change("Pat", kCreateHistoryOnly);
-        record_records_held_change("Pat", 2);
-        record_initials("PT", "Pat");
+        ASSERT_TRUE(plant_two_players(monthly_record_path()));
         personal_best = RecordFileBuilder().slot(3, make_record_slot("Pat", 10)).bytes();
         ASSERT_TRUE(write_file(data_path("PTPB2612.DAT"), personal_best));
     }
